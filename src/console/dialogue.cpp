@@ -1,0 +1,59 @@
+#include "console/dialogue.h"
+
+#include "console/token_reader.h"
+#include "texts.h"
+
+namespace {
+
+template <typename T, typename ReadFn>
+std::optional<T> ask_number(Console& con, std::string_view prompt, ReadFn read) {
+  while (true) {
+    con.write(prompt);
+    Read<T> r = read(con);
+    if (r.status == ReadStatus::ok) return r.value;
+    if (r.status == ReadStatus::end) {
+      con.write("\n");
+      return std::nullopt;
+    }
+    con.write(texts::kBadNumber);
+    discard_line(con);
+  }
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ask_int(Console& con, std::string_view prompt) {
+  return ask_number<std::int32_t>(con, prompt, read_int);
+}
+
+std::optional<float> ask_score(Console& con, std::string_view prompt) {
+  return ask_number<float>(con, prompt, read_score);
+}
+
+std::optional<std::string> ask_name(Console& con, std::string_view prompt) {
+  while (true) {
+    con.write(prompt);
+    NameRead r = read_name(con);
+    switch (r.status) {
+      case NameStatus::ok:
+        return std::move(r.value);
+      case NameStatus::end:
+        con.write("\n");
+        return std::nullopt;
+      case NameStatus::too_long:
+        con.write(texts::kNameTooLong);
+        break;
+      case NameStatus::unsaveable:
+        con.write(texts::kNameUnsaveable);
+        break;
+    }
+    discard_line(con);
+  }
+}
+
+void warn_unreadable(Console& con, std::size_t position) {
+  std::string line(texts::kUnreadableBefore);
+  line += std::to_string(position);
+  line += texts::kUnreadableAfter;
+  con.write(line);
+}

@@ -1,0 +1,22 @@
+// Asking for a value the way every operation asks: the prompt, then the
+// answer; an answer that cannot be used is refused with a line and the same
+// prompt comes again. End of input ends the dialogue with a line break, so
+// the closing banner starts on a line of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+// nullopt once input is over.
+std::optional<std::int32_t> ask_int(Console& con, std::string_view prompt);
+std::optional<float> ask_score(Console& con, std::string_view prompt);
+std::optional<std::string> ask_name(Console& con, std::string_view prompt);
+
+// Tells that the record at `position` (from 1) of out.txt could not be
+// read and that the rest of the file is ignored.
+void warn_unreadable(Console& con, std::size_t position);

@@ -1,0 +1,54 @@
+#include "console/menu.h"
+
+#include <cstdint>
+
+#include "console/token_reader.h"
+#include "operations/operations.h"
+#include "texts.h"
+
+namespace {
+
+struct MenuEntry {
+  std::int32_t choice;
+  void (*operation)(Console&);
+};
+
+// Choice 0 is not shown in the menu: it ends the run at once.
+constexpr MenuEntry kMenuTable[] = {
+    {0, nullptr}, {1, input}, {2, output}, {3, modify}, {4, lookat}, {5, subsection},
+};
+
+// The entry for the choice read, or nullptr once input is over.
+const MenuEntry* read_choice(Console& con) {
+  while (true) {
+    con.write(texts::kChoiceLine);
+    con.write(texts::kChoicePrompt);
+    Read<std::int32_t> r = read_int(con);
+    if (r.status == ReadStatus::end) {
+      con.write("\n");
+      return nullptr;
+    }
+    if (r.status == ReadStatus::ok) {
+      for (const MenuEntry& e : kMenuTable) {
+        if (e.choice == r.value) return &e;
+      }
+    }
+    con.write(texts::kInvalidChoice);
+    // A token that is no number is dropped with its line, so it cannot come back.
+    if (r.status == ReadStatus::bad) discard_line(con);
+  }
+}
+
+}  // namespace
+
+int fun(Console& con) {
+  con.clear_screen();
+  con.write(texts::kMenu);
+  return 0;
+}
+
+void choose(Console& con) {
+  const MenuEntry* e = read_choice(con);
+  if (e != nullptr && e->operation != nullptr) e->operation(con);
+  con.write(texts::kBanner);
+}

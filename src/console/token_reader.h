@@ -1,0 +1,41 @@
+// Values from the console as whitespace-separated tokens. A number is the
+// longest prefix of its token that forms one; what is left of the token is
+// where the next read starts ("2abc" reads 2 and leaves abc).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+
+enum class ReadStatus {
+  ok,
+  bad,  // not a number, or one out of range; consumed
+  end,  // input is over
+};
+
+template <typename T>
+struct Read {
+  ReadStatus status = ReadStatus::end;
+  T value{};
+};
+
+// A signed 32-bit decimal integer.
+Read<std::int32_t> read_int(Console& con);
+// A finite decimal number, rounded to the nearest float.
+Read<float> read_score(Console& con);
+
+enum class NameStatus { ok, too_long, unsaveable, end };
+struct NameRead {
+  NameStatus status = NameStatus::end;
+  std::string value;  // 1 to 31 bytes, no NUL, when ok
+};
+// A run of non-whitespace bytes. One that holds a NUL byte is unsaveable
+// (this wins over too long).
+NameRead read_name(Console& con);
+
+// The very next byte, whitespace included, or Console::kEnd.
+int read_char(Console& con);
+// Consumes input up to and including the next line break; false when input
+// ends first.
+bool discard_line(Console& con);

@@ -1,0 +1,43 @@
+// Adding a record (menu choice 1). Reads the console; appends one line to
+// out.txt. out.txt is opened, and so created, before the first prompt; the
+// line is written only once all four answers are in, so a dialogue broken
+// off, or a failed write, leaves out.txt as it was.
+#include <optional>
+#include <string>
+
+#include "console/dialogue.h"
+#include "console/token_reader.h"
+#include "operations/operations.h"
+#include "records/file_io.h"
+#include "records/record_format.h"
+#include "records/student.h"
+#include "texts.h"
+
+void input(Console& con) {
+  std::optional<AppendFile> file = AppendFile::open(kOutTxt);
+  if (!file) con.write(texts::kCannotOpen);
+
+  student stu;
+  auto num = ask_int(con, texts::kAskNum);
+  if (!num) return;
+  stu.num = *num;
+  auto name = ask_name(con, texts::kAskName);
+  if (!name) return;
+  stu.set_name(*name);
+  auto score = ask_score(con, texts::kAskScore);
+  if (!score) return;
+  stu.score = *score;
+  auto time = ask_int(con, texts::kAskTime);
+  if (!time) return;
+  stu.time = *time;
+
+  if (file) {
+    std::string line;
+    append_out_txt_line(line, stu);
+    if (!file->append_line(line)) con.write(texts::kAppendFailed);
+  }
+
+  // The pause: the rest of the time's line goes, then one more Enter.
+  discard_line(con);
+  if (read_char(con) == Console::kEnd) con.write("\n");
+}

@@ -1,0 +1,29 @@
+// Looking a student up (menu choice 4). Reads out.txt into the record list
+// and writes the first match on one line. Writes no file.
+#include <string>
+
+#include "console/dialogue.h"
+#include "operations/find_student.h"
+#include "operations/operations.h"
+#include "records/record_format.h"
+#include "records/record_list.h"
+#include "texts.h"
+
+void lookat(Console& con) {
+  con.clear_screen();
+  auto list = load_record_list(kOutTxt);
+  if (!list) {
+    con.write(texts::kCannotOpen);
+    return;
+  }
+  if (list->unreadable_at != 0) warn_unreadable(con, list->unreadable_at);
+
+  auto way = ask_int(con, texts::kLookWay);
+  if (!way || (*way != 1 && *way != 2)) return;
+  Found f = find_student(con, list->records, *way, {texts::kLookAskNum, texts::kLookAskName});
+  if (f.status == FindStatus::not_found) con.write(texts::kLookNotFound);
+  if (f.status != FindStatus::found) return;
+  std::string line;
+  append_lookup_line(line, *f.rec);
+  con.write(line);
+}

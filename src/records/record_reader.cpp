@@ -1,0 +1,57 @@
+#include "records/record_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "records/record_parse.h"
+
+namespace {
+constexpr std::size_t kBlock = 1 << 20;
+}
+
+std::optional<RecordReader> RecordReader::open(const char* path) {
+  auto file = InputFile::open(path);
+  if (!file) return std::nullopt;
+  return RecordReader(std::move(*file));
+}
+
+RecordReader::Next RecordReader::next(student& s) {
+  if (stopped_) return Next::unreadable;
+  while (true) {
+    Parsed p = parse_record(std::string_view(buf_.data() + pos_, len_ - pos_), eof_);
+    switch (p.status) {
+      case ParseStatus::record:
+        pos_ += p.used;
+        ++count_;
+        s = p.rec;
+        return Next::record;
+      case ParseStatus::end:
+        return Next::end;
+      case ParseStatus::unreadable:
+        stopped_ = true;
+        return Next::unreadable;
+      case ParseStatus::need_more:
+        pos_ += p.used;
+        refill();
+        break;
+    }
+  }
+}
+
+void RecordReader::refill() {
+  std::size_t keep = len_ - pos_;
+  if (pos_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + pos_, keep);
+    pos_ = 0;
+    len_ = keep;
+  }
+  // Grow while a record fills half the buffer, so that a huge token is
+  // read in ever larger steps rather than rescanned block by block.
+  if (buf_.size() - len_ < std::max(buf_.size() / 2, kBlock / 2)) {
+    buf_.resize(std::max(kBlock, buf_.size() * 2));
+  }
+  std::size_t got = file_.read(buf_.data() + len_, buf_.size() - len_);
+  if (got == 0) eof_ = true;
+  len_ += got;
+}
