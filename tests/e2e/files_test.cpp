@@ -1,0 +1,125 @@
+// What the files go through: failing writes, an out.dat that cannot be
+// replaced, runs one after another, a grade book of a million records.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/scenario.h"
+#include "support/gbk.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAddPrompts =
+    "输入学生的学号：输入学生的姓名：输入学生的C语言成绩：输入添加成绩的时间：";
+const std::string kModifyByNum =
+    "输入1表示用学号修改,输入2表示用姓名修改！请选择:\n请输入修改成绩人的学号："
+    "请输入修改的成绩：\n请输入修改成绩的时间：\n";
+
+// Names of the entries of `dir`, sorted.
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(AppendFailure, OutTxtThatCannotBeOpenedIsReportedFirst) {
+  TempDir dir;
+  fs::create_directory(dir / "out.txt");
+  RunResult r = run_gradebook(dir.path(), "1\n1 a 1 1\n\n");
+  EXPECT_EQ(r.out, gbk(whole_screen("Cannot open the file!\n" + kAddPrompts)))
+      << readable(r.out);
+  EXPECT_TRUE(fs::is_empty(dir / "out.txt"));
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(AppendFailure, FullDiskIsReportedAndLeavesNoFragment) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  TempDir dir;
+  fs::create_symlink("/dev/full", dir / "out.txt");
+  RunResult r = run_gradebook(dir.path(), "1\n1 a 1 1\n\n");
+  EXPECT_EQ(r.out, gbk(whole_screen(kAddPrompts + "无法写入 out.txt，记录未保存！\n")))
+      << readable(r.out);
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(ModifyFailure, OutDatThatCannotBeReplacedStaysAsItWas) {
+  TempDir dir;
+  dir.write("out.txt", "1  a     1.0  1\n");
+  // A directory in out.dat's place cannot be replaced, even by root.
+  fs::create_directory(dir / "out.dat");
+  dir.write("out.dat/keep", "old");
+  RunResult r = run_gradebook(dir.path(), "3\n1\n1\n2\n2\n");
+  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNum + "无法写入 out.dat，修改未保存！\n")))
+      << readable(r.out);
+  EXPECT_EQ(dir.read("out.dat/keep"), "old");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}))
+      << "no temporary file may stay";
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(ModifyFailure, UnreadableOutTxtLeavesEarlierOutDat) {
+  TempDir dir;
+  dir.write("out.txt", "1 a 1 1\n2 b\n");
+  dir.write("out.dat", "earlier\n");
+  RunResult r = run_gradebook(dir.path(), "3\n1\n1\n2\n2\n");
+  EXPECT_EQ(r.out, gbk(whole_screen("out.txt 第2条记录无法读取，之后的内容已忽略！\n")));
+  EXPECT_EQ(dir.read("out.dat"), "earlier\n");
+}
+
+TEST(RunAfterRun, SecondChangeStartsAgainFromOutTxt) {
+  TempDir dir;
+  dir.write("out.txt", "1  a     1.0  1\n2  b     2.0  2\n");
+  run_gradebook(dir.path(), "3\n1\n1\n50\n5\n");
+  RunResult r = run_gradebook(dir.path(), "3\n1\n2\n60\n6\n");
+  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNum + "修改成功\n")));
+  EXPECT_EQ(dir.read("out.dat"), "1  a  1.0  1\n2  b  60.0  6\n");
+  EXPECT_EQ(dir.read("out.txt"), "1  a     1.0  1\n2  b     2.0  2\n");
+  // The listing still shows the old scores.
+  r = run_gradebook(dir.path(), "2\n");
+  EXPECT_EQ(r.out, gbk(whole_screen("\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n\t\t\t2\tb\t2.0\t2\n")));
+}
+
+TEST(RunAfterRun, AddedRecordsAreListedAndFound) {
+  TempDir dir;
+  run_gradebook(dir.path(), gbk("1\n1001 张三 85.26 20240101\n\n"));
+  run_gradebook(dir.path(), gbk("1\n1002 李四 59.5 20240102\n\n"));
+  EXPECT_EQ(dir.read("out.txt"), gbk("1001  张三  85.3  20240101\n1002  李四  59.5  20240102\n"));
+  RunResult r = run_gradebook(dir.path(), gbk("4\n2\n李四\n"));
+  EXPECT_EQ(r.out, gbk(whole_screen("输入1表示用学号查询，输入2表示用姓名查询！请选择：\n"
+                                    "请输入查询的姓名：1002李四59.520240102\n")));
+}
+
+TEST(BigGradeBook, MillionRecordsLoadAndTheLastIsChanged) {
+  TempDir dir;
+  constexpr int kRecords = 1'000'000;
+  std::string book;
+  for (int i = 1; i <= kRecords; ++i) {
+    book += std::to_string(i) + "  s" + std::to_string(i % 1000) + "  " +
+            std::to_string(i % 100) + ".5  " + std::to_string(i) + "\n";
+  }
+  dir.write("out.txt", book);
+  RunResult r = run_gradebook(dir.path(), "3\n1\n1000000\n99\n7\n");
+  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNum + "修改成功\n")));
+  std::string dat = dir.read("out.dat");
+  EXPECT_EQ(std::count(dat.begin(), dat.end(), '\n'), kRecords);
+  EXPECT_TRUE(dat.starts_with("1  s1  1.5  1\n2  s2  2.5  2\n"));
+  EXPECT_TRUE(dat.ends_with("\n999999  s999  99.5  999999\n1000000  s0  99.0  7\n"));
+}
+
+// A record far longer than a read block still reads as one.
+TEST(BigGradeBook, HugeTokenAcrossReadBlocks) {
+  TempDir dir;
+  std::string spaces(3 << 20, ' ');
+  std::string zeros(3 << 20, '0');
+  dir.write("out.txt", "1 a 1 1\n" + spaces + "2" + spaces + "b " + zeros + "85.5 2\n3 c 3 3\n");
+  RunResult r = run_gradebook(dir.path(), "2\n");
+  EXPECT_EQ(r.out, gbk(whole_screen("\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n"
+                                    "\t\t\t2\tb\t85.5\t2\n\t\t\t3\tc\t3.0\t3\n")));
+}
+
+}  // namespace

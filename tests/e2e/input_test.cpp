@@ -1,0 +1,101 @@
+// Adding a record: the four prompts, the out.txt line and the pause.
+#include <gtest/gtest.h>
+
+#include "e2e/scenario.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kNum = "输入学生的学号：";
+const std::string kName = "输入学生的姓名：";
+const std::string kScore = "输入学生的C语言成绩：";
+const std::string kTime = "输入添加成绩的时间：";
+const std::string kPrompts = kNum + kName + kScore + kTime;
+const std::string kBad = "输入有误，请重新输入！\n";
+const std::string kThree =
+    "1  张三    85.0  1\n"
+    "2  李四光  70.5  2\n"
+    "3  Bob   60.0  3\n";
+
+class InputTest : public testing::TestWithParam<Scenario> {};
+TEST_P(InputTest, Adds) { check_scenario(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, InputTest,
+    testing::Values(
+        Scenario{"FreshDirectoryGetsOneLine", std::nullopt, "1\n1001\n张三\n85\n20240101\n\n",
+                 kPrompts, "1001  张三  85.0  20240101\n"},
+        Scenario{"ThreeLinesBecomeFour", kThree, "1\n4\n王五\n99.5\n4\n\n", kPrompts,
+                 kThree + "4  王五  99.5  4\n"},
+        Scenario{"AllAnswersOnOneLine", "", "1\n1001 张三 85 7\n\n", kPrompts,
+                 "1001  张三  85.0  7\n"},
+        Scenario{"AnswersOnTheChoiceLine", "", "1 5 a 1 2\n\n", kPrompts, "5  a     1.0  2\n"},
+        Scenario{"OneByteNameGetsThreeSpaces", "", "1\n1 a 1 1\n\n", kPrompts,
+                 "1  a     1.0  1\n"},
+        Scenario{"FourByteNameGetsNone", "", "1\n1 李四 1 1\n\n", kPrompts, "1  李四  1.0  1\n"},
+        Scenario{"ThirtyOneByteName", "", "1\n1 abcdefghijklmnopqrstuvwxyz01234 1 1\n\n",
+                 kPrompts, "1  abcdefghijklmnopqrstuvwxyz01234  1.0  1\n"},
+        Scenario{"ScoreRoundedToOneDecimal", "", "1\n1 a 85.26 1\n\n", kPrompts,
+                 "1  a     85.3  1\n"},
+        Scenario{"ScoreWithExponent", "", "1\n1 a 8.5e1 1\n\n", kPrompts, "1  a     85.0  1\n"},
+        Scenario{"HalfwayScoreRoundsAsPrintf", "", "1\n1 a 2.45 1\n\n", kPrompts,
+                 "1  a     2.5  1\n"},
+        Scenario{"OddValuesStoredUnchanged", "", "1\n-5 ab 150 0\n\n", kPrompts,
+                 "-5  ab    150.0  0\n"},
+        Scenario{"LeadingZerosDropped", "", "1\n007 a 1 -0\n\n", kPrompts, "7  a     1.0  0\n"},
+        Scenario{"SmallestNumber", "", "1\n-2147483648 a 1 2147483647\n\n", kPrompts,
+                 "-2147483648  a     1.0  2147483647\n"},
+        Scenario{"NumberThenNameInOneToken", "", "1\n12abc 85 5\n\n", kPrompts,
+                 "12  abc   85.0  5\n"},
+        Scenario{"AppendedAfterLineWithoutBreak", "9  old   1.0  9", "1\n1 a 1 1\n\n", kPrompts,
+                 "9  old   1.0  9\n1  a     1.0  1\n"},
+        Scenario{"PauseUsesOnlyOneLine", "", "1\n1 a 1 1 rest of line\n\nmore\n", kPrompts,
+                 "1  a     1.0  1\n"},
+        Scenario{"EndOfInputAtThePause", "", "1\n1 a 1 1\n", kPrompts + "\n",
+                 "1  a     1.0  1\n"}),
+    ScenarioName());
+
+INSTANTIATE_TEST_SUITE_P(
+    RefusedAnswers, InputTest,
+    testing::Values(
+        Scenario{"WordAsNumber", "", "1\nabc def\n1 a 1 1\n\n", kNum + kBad + kPrompts,
+                 "1  a     1.0  1\n"},
+        Scenario{"NumberBeyondThirtyTwoBits", "", "1\n2147483648\n1 a 1 1\n\n",
+                 kNum + kBad + kPrompts, "1  a     1.0  1\n"},
+        Scenario{"SignAlone", "", "1\n- 5\n1 a 1 1\n\n", kNum + kBad + kPrompts,
+                 "1  a     1.0  1\n"},
+        Scenario{"ScoreNotANumber", "", "1\n1 a x\n1 1\n\n",
+                 kNum + kName + kScore + kBad + kScore + kTime, "1  a     1.0  1\n"},
+        Scenario{"ScoreInfinite", "", "1\n1 a inf\n1 1\n\n",
+                 kNum + kName + kScore + kBad + kScore + kTime, "1  a     1.0  1\n"},
+        Scenario{"ScoreNan", "", "1\n1 a nan\n1 1\n\n",
+                 kNum + kName + kScore + kBad + kScore + kTime, "1  a     1.0  1\n"},
+        Scenario{"ScoreBeyondFloat", "", "1\n1 a 1e39\n1 1\n\n",
+                 kNum + kName + kScore + kBad + kScore + kTime, "1  a     1.0  1\n"},
+        Scenario{"TimeNotANumber", "", "1\n1 a 1 t\n1\n\n", kPrompts + kBad + kTime,
+                 "1  a     1.0  1\n"},
+        Scenario{"NameOfThirtyTwoBytes", "",
+                 "1\n1\nabcdefghijklmnopqrstuvwxyz012345 rest\nok 1 1\n\n",
+                 kNum + kName + "姓名太长，最多31个字节，请重新输入！\n" + kName + kScore + kTime,
+                 "1  ok    1.0  1\n"},
+        Scenario{"NameOfSixteenChineseCharacters", "",
+                 "1\n1\n一二三四五六七八九十一二三四五六\n张 1 1\n\n",
+                 kNum + kName + "姓名太长，最多31个字节，请重新输入！\n" + kName + kScore + kTime,
+                 "1  张    1.0  1\n"},
+        Scenario{"NameWithNulByte", "", "1\n1\na\0b\nok 1 1\n\n"s,
+                 kNum + kName + "姓名含有无法保存的字符，请重新输入！\n" + kName + kScore + kTime,
+                 "1  ok    1.0  1\n"}),
+    ScenarioName());
+
+// A dialogue broken off leaves out.txt made (or as it was) and unwritten.
+INSTANTIATE_TEST_SUITE_P(
+    EndOfInput, InputTest,
+    testing::Values(Scenario{"AtNumber", std::nullopt, "1\n", kNum + "\n", ""},
+                    Scenario{"AtName", kThree, "1\n1\n", kNum + kName + "\n"},
+                    Scenario{"AtScore", kThree, "1\n1 a", kNum + kName + kScore + "\n"},
+                    Scenario{"AtTime", kThree, "1\n1 a 1", kPrompts + "\n"},
+                    Scenario{"AfterBadNumber", kThree, "1\nx", kNum + kBad + kNum + "\n"}),
+    ScenarioName());
+
+}  // namespace

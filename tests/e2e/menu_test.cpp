@@ -1,0 +1,83 @@
+// The menu, the choice prompt and the closing banner.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "e2e/scenario.h"
+#include "support/gbk.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string kAskAgain =
+    "\t\t\t\t\t无效的操作！请输入正确的操作！\n"
+    "\t\t\t\t      请输入您接下来想进行的操作\n"
+    "\t\t\t\t\t\t  ";
+const std::string kHeading = "\t\t\t全部的学生信息：\n";
+
+class MenuTest : public testing::TestWithParam<Scenario> {};
+TEST_P(MenuTest, Shows) { check_scenario(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, MenuTest,
+    testing::Values(
+        Scenario{"ZeroEndsAtOnce", std::nullopt, "0\n", ""},
+        Scenario{"OutOfRangeThenListing", "", "6\n2\n", kAskAgain + kHeading},
+        Scenario{"NegativeIsOutOfRange", std::nullopt, "-1\n0\n", kAskAgain},
+        Scenario{"AfterEmptyLinesAndSpaces", std::nullopt, "\n\n   \t0\n", ""},
+        Scenario{"TypedAheadTokenStaysUnread", "", "2 extra\n", kHeading},
+        Scenario{"SeveralOutOfRangeOnOneLine", std::nullopt, "7 8\n0\n", kAskAgain + kAskAgain},
+        // A word is dropped with the rest of its line: one complaint, not one per word.
+        Scenario{"WordDroppedWithItsLine", std::nullopt, "abc def 1\n0\n", kAskAgain},
+        Scenario{"BeyondThirtyTwoBits", std::nullopt, "4294967298\n0\n", kAskAgain},
+        Scenario{"EndOfInputAtChoice", std::nullopt, "", "\n"},
+        Scenario{"EndOfInputAfterBadChoice", std::nullopt, "9", kAskAgain + "\n"},
+        Scenario{"NumberThenWordInOneToken", "", "2abc\n", kHeading}),
+    ScenarioName());
+
+// Column (from 1) of the last byte of `line`, with a tab stop every 8 columns.
+int last_column(std::string_view line) {
+  int col = 0;
+  for (char c : line) col = c == '\t' ? (col / 8 + 1) * 8 : col + 1;
+  return col;
+}
+
+TEST(MenuLayout, ClosingAsterisksLineUp) {
+  TempDir dir;
+  RunResult r = run_gradebook(dir.path(), "0\n");
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "\t\t\t\t  Zelmorvati");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[4], "\t\t\t" + std::string(33, '*'));
+  EXPECT_EQ(last_column(lines[5]), 55) << "heading row";
+  for (int i = 6; i <= 10; ++i) {
+    EXPECT_EQ(lines[i].size(), 34u) << "option row " << i - 5;
+    EXPECT_EQ(lines[i].back(), '*');
+    EXPECT_EQ(last_column(lines[i]), 57) << "option row " << i - 5;
+  }
+  EXPECT_EQ(lines[11], lines[4]);
+  EXPECT_EQ(last_column(lines[11]), 57);
+}
+
+TEST(MenuLayout, EveryRunExitsWithZero) {
+  for (const char* input : {"", "0\n", "x\n", "1\n", "2\n", "3\n", "4\n", "5\n", "3\n1\n"}) {
+    TempDir dir;
+    EXPECT_EQ(run_gradebook(dir.path(), input).status, 0) << "input: " << input;
+  }
+}
+
+TEST(MenuLayout, IgnoresArgumentsAndStandardError) {
+  TempDir dir;
+  RunResult r = run_gradebook(dir.path(), "0\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, gbk(whole_screen("")));
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Listing every record of out.txt.
+#include <gtest/gtest.h>
+
+#include "e2e/scenario.h"
+
+namespace {
+
+const std::string kHeading = "\t\t\t全部的学生信息：\n";
+const std::string kCannotOpen = "Cannot open the file!\n";
+
+std::string unreadable(int n) {
+  return "out.txt 第" + std::to_string(n) + "条记录无法读取，之后的内容已忽略！\n";
+}
+
+class OutputTest : public testing::TestWithParam<Scenario> {};
+TEST_P(OutputTest, Lists) { check_scenario(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OutputTest,
+    testing::Values(
+        Scenario{"EmptyFileShowsHeadingAlone", "", "2\n", kHeading},
+        Scenario{"OnlyWhitespace", " \n\t\n\r\n", "2\n", kHeading},
+        Scenario{"MissingFile", std::nullopt, "2\n", kCannotOpen + kHeading},
+        Scenario{"ThreeRecordsInFileOrder",
+                 "1  张三    85.0  1\n2  李四光  70.5  2\n3  Bob   60.0  3\n", "2\n",
+                 kHeading + "\t\t\t1\t张三\t85.0\t1\n\t\t\t2\t李四光\t70.5\t2\n"
+                            "\t\t\t3\tBob\t60.0\t3\n"},
+        Scenario{"LastLineWithoutBreak", "1  a     1.0  1\n2  b     2.0  2", "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n\t\t\t2\tb\t2.0\t2\n"},
+        Scenario{"RecordOverTwoLinesWithTabs", "1\ta\n\t1.0\n1\n", "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n"},
+        Scenario{"WindowsLineBreaks", "1  a     1.0  1\r\n2  b     2.0  2\r\n", "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n\t\t\t2\tb\t2.0\t2\n"},
+        Scenario{"SameNumberTwice", "1  a     1.0  1\n1  a     1.0  1\n", "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n\t\t\t1\ta\t1.0\t1\n"},
+        // Scores as a hand-edited file may hold them, shown as printf shows them.
+        Scenario{"ScoresRoundedAsPrintf", "1 a 0.25 1\n2 b 0.35 2\n3 c 89.96 3\n4 d 0x1p3 4\n",
+                 "2\n",
+                 kHeading + "\t\t\t1\ta\t0.2\t1\n\t\t\t2\tb\t0.3\t2\n\t\t\t3\tc\t90.0\t3\n"
+                            "\t\t\t4\td\t8.0\t4\n"},
+        Scenario{"NanAndInfinityAsTheCLibraryReadsThem", "1 a nan 1\n2 b -INF 2\n3 c 1e39 3\n",
+                 "2\n",
+                 kHeading + "\t\t\t1\ta\tnan\t1\n\t\t\t2\tb\t-inf\t2\n\t\t\t3\tc\tinf\t3\n"},
+        Scenario{"NumberRunsIntoName", "12abc 85 5\n", "2\n", kHeading + "\t\t\t12\tabc\t85.0\t5\n"}),
+    ScenarioName());
+
+// A record that cannot be read in full ends the listing with a warning.
+INSTANTIATE_TEST_SUITE_P(
+    UnreadableRecords, OutputTest,
+    testing::Values(
+        Scenario{"WordWhereNumberStands", "1 a 1 1\n2 b 2 2\nx c 3 3\n4 d 4 4\n", "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n\t\t\t2\tb\t2.0\t2\n" + unreadable(3)},
+        Scenario{"NumberBeyondThirtyTwoBits", "1 a 1 1\n4294967296 b 2 2\n", "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)},
+        Scenario{"WordWhereScoreStands", "1 a x 1\n", "2\n", kHeading + unreadable(1)},
+        Scenario{"WordWhereTimeStands", "1 a 1 1\n2 b 2 t\n", "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)},
+        Scenario{"NameOfThirtyTwoBytes", "1 abcdefghijklmnopqrstuvwxyz012345 1 1\n", "2\n",
+                 kHeading + unreadable(1)},
+        Scenario{"FileEndsInsideRecord", "1 a 1 1\n2 b 2", "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)}),
+    ScenarioName());
+
+}  // namespace

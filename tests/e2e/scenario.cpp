@@ -1,0 +1,56 @@
+#include "e2e/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include "support/gbk.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+const std::string_view kBanner =
+    "\t■□■□■□■□■□\n"
+    "\t-----*****程序已结束*****------\n"
+    "\t\t\t\t\t\n"
+    "\t\t\t\t\t\n"
+    "\t\t\t\t\t\n";
+
+std::string start_screen() {
+  const std::string stars(33, '*');
+  return "\n\n\t\t\t\t  Zelmorvati\n"
+         "\n"
+         "\t\t\t" + stars + "\n"
+         "\t\t\t  ************菜单*************\n"
+         "\t\t\t* 1、创建学生的信息！        \t*\n"
+         "\t\t\t* 2、输出所有学生的信息！    \t*\n"
+         "\t\t\t* 3、修改成绩！              \t*\n"
+         "\t\t\t* 4、查询！                  \t*\n"
+         "\t\t\t* 5、显示成绩分段的学生信息！\t*\n"
+         "\t\t\t" + stars + "\n"
+         "\n"
+         "\t\t\t\t      请输入您接下来想进行的操作\n"
+         "\t\t\t\t\t\t  ";
+}
+
+std::string whole_screen(std::string_view shown) {
+  return start_screen() + std::string(shown) + std::string(kBanner);
+}
+
+void check_scenario(const Scenario& s) {
+  TempDir dir;
+  if (s.out_txt) dir.write("out.txt", gbk(*s.out_txt));
+  RunResult r = run_gradebook(dir.path(), gbk(s.input));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, gbk(whole_screen(s.shown))) << "shown:\n" << readable(r.out);
+  if (s.out_txt_after) {
+    EXPECT_EQ(dir.read("out.txt"), gbk(*s.out_txt_after)) << readable(dir.read("out.txt"));
+  } else if (s.out_txt) {
+    EXPECT_EQ(dir.read("out.txt"), gbk(*s.out_txt)) << "out.txt must stay as it was";
+  } else {
+    EXPECT_FALSE(dir.exists("out.txt")) << "out.txt must not be made";
+  }
+  if (s.out_dat_after) {
+    EXPECT_EQ(dir.read("out.dat"), gbk(*s.out_dat_after)) << readable(dir.read("out.dat"));
+  } else {
+    EXPECT_FALSE(dir.exists("out.dat")) << "out.dat must not be made";
+  }
+}

@@ -1,0 +1,39 @@
+// One run of the real program in a fresh directory: the out.txt it starts
+// with, what the user types, and every byte the user must see and find in
+// the files afterwards. Texts are written in UTF-8 and compared as GBK.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+// The screen up to and including the choice prompt.
+std::string start_screen();
+// The five lines that end every run.
+extern const std::string_view kBanner;
+// Everything the program writes when the user's answers, after the menu,
+// make it show `shown`.
+std::string whole_screen(std::string_view shown);
+
+struct Scenario {
+  std::string name;
+  std::optional<std::string> out_txt;  // UTF-8; nullopt: the directory has none
+  std::string input;                   // UTF-8
+  std::string shown;                   // UTF-8: after the choice prompt, up to the banner
+  std::optional<std::string> out_txt_after = std::nullopt;  // nullopt: as it was
+  std::optional<std::string> out_dat_after = std::nullopt;  // nullopt: no out.dat
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Scenario& s) { return os << s.name; }
+
+// Runs the scenario and checks standard output, exit status, out.txt and out.dat.
+void check_scenario(const Scenario& s);
+
+// For INSTANTIATE_TEST_SUITE_P: the scenario's name as the test's name.
+struct ScenarioName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    return info.param.name;
+  }
+};

@@ -1,0 +1,46 @@
+// The score-band report.
+#include <gtest/gtest.h>
+
+#include "e2e/scenario.h"
+
+namespace {
+
+const std::string kBand90 = "\t\t\t  90分以上学生的信息!\n";
+const std::string kBand80 = "\t\t\t  80到89分学生的信息!\n";
+const std::string kBand60 = "\t\t\t  60到79分学生的信息!\n";
+const std::string kBelow60 = "\t\t\t  60分以下学生的信息!\n";
+
+// A record's block: its line, two empty lines, its band's heading.
+std::string block(std::string_view line, const std::string& heading) {
+  return "\t\t\t" + std::string(line) + "\n\n\n" + heading;
+}
+
+class SubsectionTest : public testing::TestWithParam<Scenario> {};
+TEST_P(SubsectionTest, Shows) { check_scenario(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, SubsectionTest,
+    testing::Values(
+        Scenario{"OneInEachBand", "1 a 95 1\n2 b 85 2\n3 c 70 3\n4 d 50 4\n", "5\n",
+                 block("1a95.01", kBand90) + block("2b85.02", kBand80) +
+                     block("3c70.03", kBand60) + block("4d50.04", kBelow60)},
+        Scenario{"BandOrderBeforeFileOrder", "1 a 50 1\n2 b 95 2\n3 c 55 3\n", "5\n",
+                 block("2b95.02", kBand90) + block("1a50.01", kBelow60) +
+                     block("3c55.03", kBelow60)},
+        Scenario{"Boundaries",
+                 "1 a 90.0 1\n2 b 89.9 2\n3 c 80.0 3\n4 d 79.9 4\n5 e 60.0 5\n6 f 59.9 6\n",
+                 "5\n",
+                 block("1a90.01", kBand90) + block("2b89.92", kBand80) +
+                     block("3c80.03", kBand80) + block("4d79.94", kBand60) +
+                     block("5e60.05", kBand60) + block("6f59.96", kBelow60)},
+        Scenario{"AboveHundredAndNegative", "1 a 150 1\n2 b -3 2\n", "5\n",
+                 block("1a150.01", kBand90) + block("2b-3.02", kBelow60)},
+        Scenario{"BandDecidedBeforeRounding", "1 a 89.96 1\n", "5\n", block("1a90.01", kBand80)},
+        Scenario{"NanInNoBand", "1 a nan 1\n2 b 1 2\n", "5\n", block("2b1.02", kBelow60)},
+        Scenario{"EmptyFileShowsNothing", "", "5\n", ""},
+        Scenario{"MissingFile", std::nullopt, "5\n", "Cannot open the file!\n"},
+        Scenario{"UnreadableRecordWarnedThenShown", "1 a 95 1\n2 b", "5\n",
+                 "out.txt 第2条记录无法读取，之后的内容已忽略！\n" + block("1a95.01", kBand90)}),
+    ScenarioName());
+
+}  // namespace

@@ -1,0 +1,28 @@
+// A console that holds strings: scripted input, recorded output.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+class FakeConsole : public Console {
+ public:
+  // `chunk` bytes of input are given per fill, to show reads across fills.
+  explicit FakeConsole(std::string input, std::size_t chunk = 1 << 20)
+      : input_(std::move(input)), chunk_(chunk) {}
+
+  void write(std::string_view gbk) override { out += gbk; }
+  void clear_screen() override { out += "<clear>"; }
+
+  std::string out;
+
+ protected:
+  bool fill(std::string& buf) override;
+
+ private:
+  std::string input_;
+  std::size_t chunk_;
+  std::size_t given_ = 0;
+};
