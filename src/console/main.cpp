@@ -1,12 +1,10 @@
 // The grade book: one run, one operation from the menu, exit status 0.
-#include <csignal>
-
 #include "console/menu.h"
+#include "console/platform.h"
 #include "console/terminal_console.h"
 
 int main() {
-  // A reader that goes away (a closed pipe) must not kill the run mid-write.
-  std::signal(SIGPIPE, SIG_IGN);
+  platform::start_console();
   TerminalConsole con;
   con.clear_screen();
   fun(con);
