@@ -7,13 +7,15 @@
 //             [--sizes 10k,100k,1M] [--runs 5] [--quick] [--check-only]
 //             [--dir PARENT] [--keep]
 //
-// Programs not named are looked for next to bench_run and one level up.
+// Programs not named are looked for next to bench_run and one level up. The
+// files are made in a fresh directory under PARENT (default: the current
+// directory, so that syncing out.dat reaches a disk rather than a tmpfs /tmp)
+// and removed at the end, unless --keep or a check failed.
 // Exit status: 0 when every check passed, 1 on a mismatch or a failed run,
 // 2 on a usage error.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
-#include <sys/time.h>
 #include <sys/types.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -62,13 +64,12 @@ struct Options {
 };
 
 [[noreturn]] void usage(const std::string& why) {
-  std::fprintf(stderr,
-               "bench_run: %s\n"
+  if (!why.empty()) std::fprintf(stderr, "bench_run: %s\n", why.c_str());
+  std::fprintf(why.empty() ? stdout : stderr,
                "usage: bench_run [--gradebook P] [--baseline P] [--generate P]\n"
                "                 [--mawk P|none] [--sizes 10k,100k,1M] [--runs N]\n"
-               "                 [--quick] [--check-only] [--dir PARENT] [--keep]\n",
-               why.c_str());
-  std::exit(2);
+               "                 [--quick] [--check-only] [--dir PARENT] [--keep]\n");
+  std::exit(why.empty() ? 0 : 2);
 }
 
 std::optional<long long> parse_count(std::string_view s) {
@@ -101,7 +102,10 @@ std::string find_in_path(const std::string& name) {
 // A program named on the command line, or one built beside bench_run (the
 // grade book sits one directory up, at the top of the build tree).
 std::string locate(const std::string& given, const char* name) {
-  if (!given.empty()) return fs::absolute(given).string();
+  if (!given.empty()) {
+    if (access(given.c_str(), X_OK) != 0) usage("cannot run " + given);
+    return fs::absolute(given).string();
+  }
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
@@ -158,6 +162,8 @@ Options parse_options(int argc, char** argv) {
       o.parent = value();
     } else if (arg == "--keep") {
       o.keep = true;
+    } else if (arg == "--help" || arg == "-h") {
+      usage("");
     } else {
       usage("unknown argument " + std::string(arg));
     }
