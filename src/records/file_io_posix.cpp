@@ -81,8 +81,7 @@ std::optional<AppendFile> AppendFile::open(const char* path) {
   return AppendFile(fd, readable);
 }
 
-AppendFile::AppendFile(AppendFile&& other) noexcept
-    : fd_(other.fd_), readable_(other.readable_) {
+AppendFile::AppendFile(AppendFile&& other) noexcept : fd_(other.fd_), readable_(other.readable_) {
   other.fd_ = -1;
 }
 
@@ -123,7 +122,11 @@ bool AppendFile::append_line(std::string_view line) {
 std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
   std::filesystem::path target(path);
   std::filesystem::path dir = target.parent_path();
-  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  // A hidden name beside the file, so the rename stays in one directory.
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  std::string temp = (dir / name).string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return std::nullopt;
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);

@@ -144,14 +144,30 @@ Scanned<float> scan_float(std::string_view s, FloatSyntax syntax) {
 }
 
 void append_int(std::string& out, std::int32_t v) {
-  char buf[16];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, ptr);
+  char buf[kMaxIntChars];
+  out.append(buf, put_int(buf, v));
 }
 
+char* put_score(char* p, float v) {
+  // Ten times a float is exact in a double, so rounding it to an integer,
+  // halfway cases to even, is exactly printf's rounding to one decimal.
+  if (std::fabs(v) < 1e9f) {
+    double x = std::fabs(static_cast<double>(v)) * 10.0;
+    auto n = static_cast<std::int64_t>(x);
+    double rest = x - static_cast<double>(n);
+    if (rest > 0.5 || (rest == 0.5 && (n & 1) != 0)) ++n;
+    if (std::signbit(v)) *p++ = '-';
+    p = std::to_chars(p, p + 20, n / 10).ptr;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + n % 10);
+    return p;
+  }
+  return std::to_chars(p, p + kMaxScoreChars, v, std::chars_format::fixed, 1).ptr;
+}
+
+char* put_int(char* p, std::int32_t v) { return std::to_chars(p, p + kMaxIntChars, v).ptr; }
+
 void append_score(std::string& out, float v) {
-  // 39 integer digits at most for a finite float, plus sign, point, digit.
-  char buf[64];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
-  out.append(buf, ptr);
+  char buf[kMaxScoreChars];
+  out.append(buf, put_score(buf, v));
 }

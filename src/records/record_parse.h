@@ -11,7 +11,8 @@ enum class ParseStatus {
   record,      // `rec` holds the record, `used` bytes were consumed
   end,         // nothing but whitespace is left
   need_more,   // the record goes on past `buf`; `used` bytes of whitespace before it may be dropped
-  unreadable,  // not a record: a bad number, a name over 31 bytes or with NUL, or the file ends inside it
+  unreadable,  // not a record: a bad number, a name over 31 bytes or with NUL, or the file ends
+               // inside it
 };
 
 struct Parsed {
