@@ -820,9 +820,9 @@ int Bench::main() {
     for (const Operation& op : ops) {
       std::fprintf(stderr, "%s records: %s: checking\n", with_commas(size).c_str(),
                    op.label.c_str());
-      bool passed = check(label, dir / "out.txt", size, op.label, op.answers, &op);
-      ok &= passed;
-      if (!passed || o_.check_only) continue;
+      ok &= check(label, dir / "out.txt", size, op.label, op.answers, &op);
+      // After a mismatch only the checks go on: no table is printed then.
+      if (!ok || o_.check_only) continue;
       std::fprintf(stderr, "%s records: %s: timing\n", with_commas(size).c_str(),
                    op.label.c_str());
       time(op, size, dir);
