@@ -35,8 +35,8 @@ class Iconv {
     std::size_t left = in.size();
     while (left > 0) {
       std::size_t old = out.size();
-      // Two bytes out per byte in covers GBK to UTF-8 (2 to 3) and UTF-8 to
-      // GBK (at most 1 to 1); the loop grows it when it does not.
+      // Room for twice the input: a two-byte GBK character is three bytes
+      // in UTF-8, and UTF-8 never grows into GBK. E2BIG grows it anyway.
       out.resize(old + 2 * left + 8);
       char* dst = out.data() + old;
       std::size_t room = out.size() - old;
