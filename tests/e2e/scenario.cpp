@@ -17,14 +17,18 @@ std::string start_screen() {
   const std::string stars(33, '*');
   return "\n\n\t\t\t\t  Zelmorvati\n"
          "\n"
-         "\t\t\t" + stars + "\n"
+         "\t\t\t" +
+         stars +
+         "\n"
          "\t\t\t  ************菜单*************\n"
          "\t\t\t* 1、创建学生的信息！        \t*\n"
          "\t\t\t* 2、输出所有学生的信息！    \t*\n"
          "\t\t\t* 3、修改成绩！              \t*\n"
          "\t\t\t* 4、查询！                  \t*\n"
          "\t\t\t* 5、显示成绩分段的学生信息！\t*\n"
-         "\t\t\t" + stars + "\n"
+         "\t\t\t" +
+         stars +
+         "\n"
          "\n"
          "\t\t\t\t      请输入您接下来想进行的操作\n"
          "\t\t\t\t\t\t  ";
@@ -34,13 +38,20 @@ std::string whole_screen(std::string_view shown) {
   return start_screen() + std::string(shown) + std::string(kBanner);
 }
 
-void check_scenario(const Scenario& s) {
+void check_scenario_on(const Scenario& s, ConsoleKind console) {
   TempDir dir;
   if (s.out_txt) dir.write("out.txt", gbk(*s.out_txt));
-  RunResult r = run_gradebook(dir.path(), gbk(s.input));
+  const bool utf8 = console == ConsoleKind::utf8;
+  if (utf8) {
+    ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
+  }
+  RunResult r = utf8 ? run_gradebook(dir.path(), s.input, kUtf8Console)
+                     : run_gradebook(dir.path(), gbk(s.input));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, gbk(whole_screen(s.shown))) << "shown:\n" << readable(r.out);
+  const std::string expected = whole_screen(s.shown);
+  EXPECT_EQ(r.out, utf8 ? expected : gbk(expected)) << "shown:\n"
+                                                    << (utf8 ? r.out : readable(r.out));
   if (s.out_txt_after) {
     EXPECT_EQ(dir.read("out.txt"), gbk(*s.out_txt_after)) << readable(dir.read("out.txt"));
   } else if (s.out_txt) {
@@ -52,5 +63,16 @@ void check_scenario(const Scenario& s) {
     EXPECT_EQ(dir.read("out.dat"), gbk(*s.out_dat_after)) << readable(dir.read("out.dat"));
   } else {
     EXPECT_FALSE(dir.exists("out.dat")) << "out.dat must not be made";
+  }
+}
+
+void check_scenario(const Scenario& s) {
+  {
+    SCOPED_TRACE("on a GBK console");
+    check_scenario_on(s, ConsoleKind::gbk);
+  }
+  {
+    SCOPED_TRACE("on a UTF-8 console");
+    check_scenario_on(s, ConsoleKind::utf8);
   }
 }
