@@ -116,8 +116,8 @@ void BM_ReadFile(benchmark::State& state) {
       state.SkipWithError("cannot open the grade book");
       break;
     }
-    student s;
-    while (reader->next(s) == RecordReader::Next::record) benchmark::DoNotOptimize(s);
+    student batch[256];
+    while (std::size_t n = reader->read(batch, 256)) benchmark::DoNotOptimize(batch[n - 1]);
     if (reader->count() != kRecords) state.SkipWithError("not every record was read");
   }
   std::filesystem::remove(path);

@@ -12,6 +12,12 @@ TerminalConsole::TerminalConsole() : output_is_terminal_(platform::output_is_ter
 TerminalConsole::~TerminalConsole() { flush(); }
 
 void TerminalConsole::write(std::string_view gbk) {
+  // A large block goes out as it is, without a copy.
+  if (gbk.size() >= kOutputBlock / 2) {
+    flush();
+    platform::write_output(gbk);
+    return;
+  }
   out_ += gbk;
   if (out_.size() >= kOutputBlock) flush();
 }

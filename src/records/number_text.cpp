@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -148,16 +149,50 @@ void append_int(std::string& out, std::int32_t v) {
   out.append(buf, put_int(buf, v));
 }
 
+namespace {
+
+// "00" to "99", so that digits are written two at a time.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Digits of `v`, at least 1.
+unsigned digit_count(std::uint32_t v) {
+  unsigned n = 1;
+  for (std::uint32_t limit = 10; n < 10 && v >= limit; limit *= 10) ++n;
+  return n;
+}
+
+char* put_unsigned(char* p, std::uint32_t v) {
+  char* end = p + digit_count(v);
+  char* q = end;
+  while (v >= 100) {
+    q -= 2;
+    std::memcpy(q, kPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    std::memcpy(q - 2, kPairs + 2 * v, 2);
+  } else {
+    q[-1] = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+}  // namespace
+
 char* put_score(char* p, float v) {
   // Ten times a float is exact in a double, so rounding it to an integer,
   // halfway cases to even, is exactly printf's rounding to one decimal.
   if (std::fabs(v) < 1e9f) {
     double x = std::fabs(static_cast<double>(v)) * 10.0;
-    auto n = static_cast<std::int64_t>(x);
+    auto n = static_cast<std::uint64_t>(x);
     double rest = x - static_cast<double>(n);
     if (rest > 0.5 || (rest == 0.5 && (n & 1) != 0)) ++n;
-    if (std::signbit(v)) *p++ = '-';
-    p = std::to_chars(p, p + 20, n / 10).ptr;
+    *p = '-';
+    p += std::signbit(v);
+    p = put_unsigned(p, static_cast<std::uint32_t>(n / 10));
     *p++ = '.';
     *p++ = static_cast<char>('0' + n % 10);
     return p;
@@ -165,7 +200,13 @@ char* put_score(char* p, float v) {
   return std::to_chars(p, p + kMaxScoreChars, v, std::chars_format::fixed, 1).ptr;
 }
 
-char* put_int(char* p, std::int32_t v) { return std::to_chars(p, p + kMaxIntChars, v).ptr; }
+char* put_int(char* p, std::int32_t v) {
+  *p = '-';
+  p += v < 0;
+  // The magnitude of INT32_MIN fits an unsigned 32-bit integer.
+  std::uint32_t magnitude = static_cast<std::uint32_t>(v);
+  return put_unsigned(p, v < 0 ? 0u - magnitude : magnitude);
+}
 
 void append_score(std::string& out, float v) {
   char buf[kMaxScoreChars];
