@@ -82,18 +82,27 @@ const std::vector<student>& parsed_records() {
   return records;
 }
 
-// The parser alone, over a grade book in memory.
+// The parser alone, over a grade book in memory: runs of records at once,
+// as the reader takes them.
 void BM_ParseInMemory(benchmark::State& state) {
   const std::string& text = grade_book();
+  std::vector<student> batch(256);
   for (auto _ : state) {
     std::string_view rest = text;
     std::size_t n = 0;
     while (true) {
-      Parsed p = parse_record(rest, true);
-      if (p.status != ParseStatus::record) break;
-      benchmark::DoNotOptimize(p.rec);
-      rest.remove_prefix(p.used);
-      ++n;
+      std::size_t used = 0;
+      std::size_t got = parse_plain_records(rest, batch.data(), batch.size(), used);
+      if (got == 0) {
+        Parsed p = parse_record(rest, true);
+        if (p.status != ParseStatus::record) break;
+        batch[0] = p.rec;
+        got = 1;
+        used = p.used;
+      }
+      benchmark::DoNotOptimize(batch[got - 1]);
+      rest.remove_prefix(used);
+      n += got;
     }
     if (n != kRecords) state.SkipWithError("not every record was read");
   }
@@ -145,20 +154,30 @@ void BM_LoadRecordList(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadRecordList);
 
-template <void (*Format)(std::string&, const student&)>
+// Lines written into one block, as the listing and out.dat write them.
+template <char* (*Put)(char*, const student&)>
 void BM_Format(benchmark::State& state) {
   const std::vector<student>& records = parsed_records();
-  std::string out;
-  out.reserve(grade_book().size() * 2);
+  std::vector<char> block(1 << 16);
+  std::size_t bytes = 0;
   for (auto _ : state) {
-    out.clear();
-    for (const student& s : records) Format(out, s);
-    benchmark::DoNotOptimize(out.data());
+    char* p = block.data();
+    char* full = block.data() + block.size() - kMaxLineBytes;
+    for (const student& s : records) {
+      p = Put(p, s);
+      if (p >= full) {
+        bytes += static_cast<std::size_t>(p - block.data());
+        benchmark::DoNotOptimize(block.data());
+        p = block.data();
+      }
+    }
+    bytes += static_cast<std::size_t>(p - block.data());
+    benchmark::DoNotOptimize(block.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records.size()));
 }
-BENCHMARK(BM_Format<append_listing_line>)->Name("BM_FormatListing");
-BENCHMARK(BM_Format<append_out_dat_line>)->Name("BM_FormatOutDat");
+BENCHMARK(BM_Format<put_listing_line>)->Name("BM_FormatListing");
+BENCHMARK(BM_Format<put_out_dat_line>)->Name("BM_FormatOutDat");
 
 }  // namespace

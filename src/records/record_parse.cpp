@@ -38,14 +38,18 @@ std::uint64_t load8(const char* p) {
 constexpr std::uint64_t kEach = 0x0101010101010101;
 constexpr std::uint64_t kHigh = kEach * 0x80;
 
-// The bytes of `w`, from the first, up to the first one that is not a
-// digit (or 8). Sums that carry out of a byte only ever follow a byte that
-// is not a digit, so the first such byte is found exactly.
-unsigned digit_run(std::uint64_t w) {
+// Non-digit bytes of `w`, flagged in their high nibble. Sums that carry
+// out of a byte only ever follow a byte that is not a digit, so every
+// byte up to and including the first non-digit is flagged exactly.
+std::uint64_t not_digits(std::uint64_t w) {
   std::uint64_t high = kEach * 0xF0;
-  std::uint64_t not_digit =
-      ((w & high) ^ (kEach * 0x30)) | (((w + kEach * 6) & high) ^ (kEach * 0x30));
-  return static_cast<unsigned>(std::countr_zero(not_digit)) / 8;
+  return ((w & high) ^ (kEach * 0x30)) | (((w + kEach * 6) & high) ^ (kEach * 0x30));
+}
+
+// The bytes of `w`, from the first, up to the first one that is not a
+// digit (or 8).
+unsigned digit_run(std::uint64_t w) {
+  return static_cast<unsigned>(std::countr_zero(not_digits(w))) / 8;
 }
 
 // The value of the first `n` (1 to 8) bytes of `w`, all digits.
@@ -61,35 +65,43 @@ std::uint32_t digits_value(std::uint64_t w, unsigned n) {
 
 // The whole token of `n` bytes at `s` as a 32-bit integer: an optional
 // minus and up to ten digits; false for anything else. 16 bytes from `s`
-// are readable.
-bool whole_int(const char* s, std::size_t n, std::int32_t& out) {
+// are readable. Without branches on the length, which varies from record
+// to record.
+[[gnu::always_inline]] inline bool whole_int(const char* s, std::size_t n, std::int32_t& out) {
   bool negative = *s == '-';
   s += negative;
   n -= negative;
   if (n - 1 >= 10) return false;
   std::uint64_t w = load8(s);
-  unsigned first = n < 8 ? static_cast<unsigned>(n) : 8;
-  if (digit_run(w) < first) return false;
+  std::uint64_t w2 = load8(s + 8);
+  auto first = static_cast<unsigned>(n < 8 ? n : 8);
+  auto more = static_cast<unsigned>(n - first);
+  // Every byte of the token a digit.
+  std::uint64_t in_first = ~std::uint64_t{0} >> (8 * (8 - first));
+  std::uint64_t in_more = (std::uint64_t{1} << (8 * more)) - 1;
+  if (((not_digits(w) & in_first) | (not_digits(w2) & in_more)) != 0) return false;
+  std::uint64_t d0 = w2 & 0x0F;
+  std::uint64_t d1 = (w2 >> 8) & 0x0F;
   std::uint64_t v = digits_value(w, first);
-  if (n > 8) {
-    std::uint64_t w2 = load8(s + 8);
-    unsigned more = static_cast<unsigned>(n - 8);
-    if (digit_run(w2) < more) return false;
-    v = v * (more == 1 ? 10 : 100) + digits_value(w2, more);
-    if (v > std::uint64_t{INT32_MAX} + negative) return false;
-  }
+  v = more == 0 ? v : more == 1 ? v * 10 + d0 : v * 100 + d0 * 10 + d1;
+  if (v > std::uint64_t{INT32_MAX} + negative) return false;
   out = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v)
                                            : static_cast<std::int64_t>(v));
   return true;
 }
 
 // The whole token of `n` bytes at `s` as a score: an optional minus and
-// up to 7 digits with or without a point; false for anything else. Such
-// digits fit a float exactly, and so does 10 to the power of the
-// fraction's length, so one correctly rounded division is the nearest
-// float, as the C library finds it.
-bool whole_score(const char* s, std::size_t n, float& out) {
-  static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+// up to 7 digits with or without a point; false for anything else.
+//
+// Such a score is m / 10^k with m < 10^7 and k <= 7, and it becomes the
+// nearest float, as the C library finds it, by way of a double: m times
+// the double nearest 10^-k is within 2^-52 of m / 10^k, relatively, while
+// m / 10^k lies at least 2^-48 from any point halfway between two floats
+// (it has at most 24 significant bits when it is a binary fraction at all,
+// and a halfway point needs 25), so rounding the product to a float gives
+// the float nearest m / 10^k.
+[[gnu::always_inline]] inline bool whole_score(const char* s, std::size_t n, float& out) {
+  static constexpr double kTenths[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};
   bool negative = *s == '-';
   s += negative;
   n -= negative;
@@ -106,7 +118,8 @@ bool whole_score(const char* s, std::size_t n, float& out) {
     if (digits + 1 != n) return false;
   }
   if (digits == 0 || digits > 7) return false;
-  float score = static_cast<float>(digits_value(w, digits)) / kPow10[digits - whole];
+  auto score =
+      static_cast<float>(static_cast<double>(digits_value(w, digits)) * kTenths[digits - whole]);
   out = negative ? -score : score;
   return true;
 }
@@ -194,7 +207,8 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
 
 Parsed parse_record(std::string_view buf, bool at_eof) {
   Parsed p;
-  if (parse_plain_records(buf, &p.rec, 1, p.used) == 1) {
+  // One record needs no more than a few chunks classified.
+  if (parse_plain_records(buf.substr(0, 4 * kChunk), &p.rec, 1, p.used) == 1) {
     p.status = ParseStatus::record;
     return p;
   }

@@ -7,7 +7,7 @@
 #include "records/record_parse.h"
 
 namespace {
-constexpr std::size_t kBlock = 1 << 20;
+constexpr std::size_t kBlock = 1 << 18;
 // Unread bytes below which the buffer is refilled first, so that the fast
 // reader finds whole runs of records rather than the end of the buffer.
 constexpr std::size_t kAhead = 1 << 13;
