@@ -36,7 +36,6 @@ std::uint64_t load8(const char* p) {
 }
 
 constexpr std::uint64_t kEach = 0x0101010101010101;
-constexpr std::uint64_t kHigh = kEach * 0x80;
 
 // Non-digit bytes of `w`, flagged in their high nibble. Sums that carry
 // out of a byte only ever follow a byte that is not a digit, so every
