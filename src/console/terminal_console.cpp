@@ -28,6 +28,11 @@ void TerminalConsole::write(std::string_view gbk) {
   // Every write is whole texts, so no character is cut between two writes.
   if (to_console_) {
     to_console_->convert(gbk, out_);
+  } else if (gbk.size() >= kOutputBlock / 2) {
+    // A large block goes out as it is, without a copy.
+    flush();
+    platform::write_output(gbk);
+    return;
   } else {
     out_ += gbk;
   }

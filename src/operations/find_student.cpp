@@ -4,8 +4,7 @@
 
 #include "console/dialogue.h"
 
-Found find_student(Console& con, std::deque<student>& records, int way,
-                   const FindPrompts& prompts) {
+Found find_student(Console& con, Records& records, int way, const FindPrompts& prompts) {
   auto found = [&](auto match) {
     auto it = std::find_if(records.begin(), records.end(), match);
     return it == records.end() ? Found{FindStatus::not_found, nullptr}

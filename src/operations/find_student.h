@@ -2,10 +2,10 @@
 // modifying and looking up do.
 #pragma once
 
-#include <deque>
 #include <string_view>
 
 #include "console/console.h"
+#include "records/record_list.h"
 #include "records/student.h"
 
 struct FindPrompts {
@@ -21,4 +21,4 @@ struct Found {
 
 // Way 1 asks for a number, way 2 for a name (whole name, byte for byte).
 // Any other way is the caller's to handle.
-Found find_student(Console& con, std::deque<student>& records, int way, const FindPrompts& prompts);
+Found find_student(Console& con, Records& records, int way, const FindPrompts& prompts);

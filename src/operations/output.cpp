@@ -1,8 +1,7 @@
-// Listing every record (menu choice 2). Reads out.txt record by record and
-// writes each as it comes, so memory does not grow with the file. Writes
-// no file.
-#include <string>
-
+// Listing every record (menu choice 2). Reads out.txt a few records at a
+// time and writes each as it comes, so memory does not grow with the file.
+// Writes no file.
+#include "console/block_writer.h"
 #include "console/dialogue.h"
 #include "operations/operations.h"
 #include "records/record_format.h"
@@ -10,7 +9,7 @@
 #include "texts.h"
 
 namespace {
-constexpr std::size_t kBlock = 1 << 16;
+constexpr std::size_t kBatch = 256;
 }
 
 void output(Console& con) {
@@ -19,16 +18,14 @@ void output(Console& con) {
   con.write(texts::kListHeading);
   if (!reader) return;
 
-  std::string block;
-  student s;
-  RecordReader::Next n;
-  while ((n = reader->next(s)) == RecordReader::Next::record) {
-    append_listing_line(block, s);
-    if (block.size() >= kBlock) {
-      con.write(block);
-      block.clear();
+  {
+    BlockWriter out(con);
+    student batch[kBatch];
+    while (std::size_t n = reader->read(batch, kBatch)) {
+      for (std::size_t i = 0; i < n; ++i) {
+        out.done(put_listing_line(out.room(kMaxLineBytes), batch[i]));
+      }
     }
   }
-  con.write(block);
-  if (n == RecordReader::Next::unreadable) warn_unreadable(con, reader->count() + 1);
+  if (reader->unreadable()) warn_unreadable(con, reader->count() + 1);
 }

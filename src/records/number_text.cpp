@@ -3,9 +3,12 @@
 // (hex, inf, nan, results beyond float's range) go through strtof on a copy.
 #include "records/number_text.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -148,16 +151,81 @@ void append_int(std::string& out, std::int32_t v) {
   out.append(buf, put_int(buf, v));
 }
 
+namespace {
+
+// "00" to "99", so that digits are written two at a time.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Digits of `v`, at least 1, from its highest bit: within one bit length
+// the count changes at most once, at a power of ten, and adding the entry
+// for that length carries into the count exactly from there on.
+constexpr auto kDigitSteps = [] {
+  std::array<std::uint64_t, 32> steps{};
+  for (unsigned bit = 0; bit < 32; ++bit) {
+    std::uint64_t low = std::uint64_t{1} << bit;
+    std::uint64_t high = 2 * low - 1;
+    std::uint64_t power = 10;
+    unsigned digits = 1;
+    while (power <= low) {
+      power *= 10;
+      ++digits;
+    }
+    steps[bit] =
+        power <= high ? (std::uint64_t{digits + 1} << 32) - power : std::uint64_t{digits} << 32;
+  }
+  return steps;
+}();
+
+unsigned digit_count(std::uint32_t v) {
+  unsigned bit = 31 - static_cast<unsigned>(std::countl_zero(v | 1));
+  return static_cast<unsigned>((v + kDigitSteps[bit]) >> 32);
+}
+
+// The eight decimal digits of `v` (below 10^8, leading zeros included) as
+// text, the first digit in the lowest byte: split into halves, quarters
+// and digits in parallel lanes of one register, each division by 10^k a
+// multiplication that is exact for the lane's range.
+std::uint64_t eight_digits(std::uint32_t v) {
+  std::uint64_t halves = (v / 10000) | (std::uint64_t{v % 10000} << 32);
+  std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
+  std::uint64_t quarters = hundreds | ((halves - hundreds * 100) << 16);
+  std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000F;
+  std::uint64_t digits = tens | ((quarters - tens * 10) << 8);
+  return digits + 0x3030303030303030;
+}
+
+// Writes `v` and returns its end; writes up to 10 bytes in all, whatever
+// the number's length, so `p` needs that much room.
+char* put_unsigned(char* p, std::uint32_t v) {
+  unsigned count = digit_count(v);
+  auto top = static_cast<unsigned>(v / 100000000);
+  unsigned top_count = count > 8 ? count - 8 : 0;
+  // One or two leading digits beyond eight: a pair, less its zero when one.
+  std::memcpy(p, kPairs + 2 * top + (top < 10), 2);
+  p += top_count;
+  unsigned low_count = count - top_count;
+  std::uint64_t text = eight_digits(v - top * 100000000) >> (8 * (8 - low_count));
+  if constexpr (std::endian::native == std::endian::big) text = __builtin_bswap64(text);
+  std::memcpy(p, &text, sizeof text);
+  return p + low_count;
+}
+
+}  // namespace
+
 char* put_score(char* p, float v) {
   // Ten times a float is exact in a double, so rounding it to an integer,
   // halfway cases to even, is exactly printf's rounding to one decimal.
   if (std::fabs(v) < 1e9f) {
     double x = std::fabs(static_cast<double>(v)) * 10.0;
-    auto n = static_cast<std::int64_t>(x);
+    auto n = static_cast<std::uint64_t>(x);
     double rest = x - static_cast<double>(n);
     if (rest > 0.5 || (rest == 0.5 && (n & 1) != 0)) ++n;
-    if (std::signbit(v)) *p++ = '-';
-    p = std::to_chars(p, p + 20, n / 10).ptr;
+    *p = '-';
+    p += std::signbit(v);
+    p = put_unsigned(p, static_cast<std::uint32_t>(n / 10));
     *p++ = '.';
     *p++ = static_cast<char>('0' + n % 10);
     return p;
@@ -165,7 +233,13 @@ char* put_score(char* p, float v) {
   return std::to_chars(p, p + kMaxScoreChars, v, std::chars_format::fixed, 1).ptr;
 }
 
-char* put_int(char* p, std::int32_t v) { return std::to_chars(p, p + kMaxIntChars, v).ptr; }
+char* put_int(char* p, std::int32_t v) {
+  *p = '-';
+  p += v < 0;
+  // The magnitude of INT32_MIN fits an unsigned 32-bit integer.
+  std::uint32_t magnitude = static_cast<std::uint32_t>(v);
+  return put_unsigned(p, v < 0 ? 0u - magnitude : magnitude);
+}
 
 void append_score(std::string& out, float v) {
   char buf[kMaxScoreChars];

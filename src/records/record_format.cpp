@@ -5,16 +5,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "records/number_text.h"
-
 namespace {
 
-// num, name, score and time with `sep` between them, after `lead`, built
-// in place and appended at once.
-void append_fields(std::string& out, const student& s, std::string_view lead, std::string_view sep,
-                   std::size_t name_width) {
-  char line[3 + 3 * 2 + kMaxIntChars * 2 + kNameCapacity + kMaxScoreChars + 1];
-  char* p = line;
+// num, name, score and time with `sep` between them, after `lead`.
+inline char* put_fields(char* p, const student& s, std::string_view lead, std::string_view sep,
+                        std::size_t name_width) {
   auto put = [&p](std::string_view text) {
     std::memcpy(p, text.data(), text.size());
     p += text.size();
@@ -22,25 +17,45 @@ void append_fields(std::string& out, const student& s, std::string_view lead, st
   put(lead);
   p = put_int(p, s.num);
   put(sep);
-  std::string_view name = s.name_view();
-  put(name);
-  for (std::size_t n = name.size(); n < name_width; ++n) *p++ = ' ';
+  // The whole field at once; what follows the name is written over.
+  std::size_t size = s.name_size();
+  std::memcpy(p, s.name.data(), kNameCapacity);
+  p += size;
+  if (size < name_width) {
+    std::memset(p, ' ', name_width - size);
+    p += name_width - size;
+  }
   put(sep);
   p = put_score(p, s.score);
   put(sep);
   p = put_int(p, s.time);
   *p++ = '\n';
-  out.append(line, p);
+  return p;
+}
+
+void append_with(std::string& out, const student& s, char* (*put_line)(char*, const student&)) {
+  char line[kMaxLineBytes];
+  out.append(line, put_line(line, s));
 }
 
 }  // namespace
 
-void append_out_txt_line(std::string& out, const student& s) { append_fields(out, s, "", "  ", 4); }
-void append_out_dat_line(std::string& out, const student& s) { append_fields(out, s, "", "  ", 0); }
+char* put_out_txt_line(char* p, const student& s) { return put_fields(p, s, "", "  ", 4); }
+char* put_out_dat_line(char* p, const student& s) { return put_fields(p, s, "", "  ", 0); }
+char* put_listing_line(char* p, const student& s) { return put_fields(p, s, "\t\t\t", "\t", 0); }
+char* put_lookup_line(char* p, const student& s) { return put_fields(p, s, "", "", 0); }
+char* put_band_line(char* p, const student& s) { return put_fields(p, s, "\t\t\t", "", 0); }
+
+void append_out_txt_line(std::string& out, const student& s) {
+  append_with(out, s, put_out_txt_line);
+}
+void append_out_dat_line(std::string& out, const student& s) {
+  append_with(out, s, put_out_dat_line);
+}
 void append_listing_line(std::string& out, const student& s) {
-  append_fields(out, s, "\t\t\t", "\t", 0);
+  append_with(out, s, put_listing_line);
 }
-void append_lookup_line(std::string& out, const student& s) { append_fields(out, s, "", "", 0); }
-void append_band_line(std::string& out, const student& s) {
-  append_fields(out, s, "\t\t\t", "", 0);
+void append_lookup_line(std::string& out, const student& s) {
+  append_with(out, s, put_lookup_line);
 }
+void append_band_line(std::string& out, const student& s) { append_with(out, s, put_band_line); }

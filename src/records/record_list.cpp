@@ -10,29 +10,46 @@ namespace {
 constexpr std::size_t kWriteBlock = 1 << 20;
 }
 
+student* Records::room(std::size_t& n) {
+  std::size_t in_last = size_ % kBlockRecords;
+  if (in_last == 0 && size_ / kBlockRecords == blocks_.size()) {
+    // A small grade book takes a few small pages; a large one, huge pages.
+    blocks_.emplace_back(static_cast<student*>(allocate_large_block(!blocks_.empty())));
+  }
+  n = kBlockRecords - in_last;
+  return blocks_[size_ / kBlockRecords].get() + in_last;
+}
+
 std::optional<RecordList> load_record_list(const char* path) {
   auto reader = RecordReader::open(path);
   if (!reader) return std::nullopt;
   RecordList list;
-  student s;
-  RecordReader::Next n;
-  while ((n = reader->next(s)) == RecordReader::Next::record) list.records.push_back(s);
-  if (n == RecordReader::Next::unreadable) list.unreadable_at = reader->count() + 1;
+  while (true) {
+    std::size_t room = 0;
+    student* at = list.records.room(room);
+    std::size_t n = reader->read(at, room);
+    if (n == 0) break;
+    list.records.added(n);
+  }
+  if (reader->unreadable()) list.unreadable_at = reader->count() + 1;
   return list;
 }
 
-bool write_modified_copy(const char* path, const std::deque<student>& records) {
+bool write_modified_copy(const char* path, const Records& records) {
   auto file = ReplaceFile::create(path);
   if (!file) return false;
-  std::string block;
-  block.reserve(kWriteBlock + 128);
-  for (const student& s : records) {
-    append_out_dat_line(block, s);
-    if (block.size() >= kWriteBlock) {
-      file->write(block);
-      block.clear();
+  std::string block(kWriteBlock + kMaxLineBytes, '\0');
+  char* p = block.data();
+  char* full = block.data() + kWriteBlock;
+  records.for_each_block([&](const student* s, std::size_t n) {
+    for (const student* end = s + n; s != end; ++s) {
+      p = put_out_dat_line(p, *s);
+      if (p >= full) {
+        file->write(std::string_view(block.data(), static_cast<std::size_t>(p - block.data())));
+        p = block.data();
+      }
     }
-  }
-  file->write(block);
+  });
+  file->write(std::string_view(block.data(), static_cast<std::size_t>(p - block.data())));
   return file->commit();
 }

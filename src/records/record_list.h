@@ -2,16 +2,83 @@
 // each operation that needs it, and the modified copy written from it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <deque>
+#include <iterator>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "records/large_memory.h"
 #include "records/student.h"
 
+// Records in file order, kept in large blocks that are never moved, so
+// that a million records need no more than their own size at any moment.
+class Records {
+ public:
+  static constexpr std::size_t kBlockRecords = kLargeBlockBytes / sizeof(student);
+
+ private:
+  // Raw room: a record is constructed where it is read, and only then.
+  struct FreeBlock {
+    void operator()(student* p) const { free_large_block(p); }
+  };
+  using Block = std::unique_ptr<student, FreeBlock>;
+
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = student;
+    using difference_type = std::ptrdiff_t;
+    using pointer = student*;
+    using reference = student&;
+
+    iterator() = default;
+    student& operator*() const { return blocks_[i_ / kBlockRecords].get()[i_ % kBlockRecords]; }
+    student* operator->() const { return &**this; }
+    iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++i_;
+      return old;
+    }
+    bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+   private:
+    friend class Records;
+    iterator(const Block* blocks, std::size_t i) : blocks_(blocks), i_(i) {}
+    const Block* blocks_ = nullptr;
+    std::size_t i_ = 0;
+  };
+
+  std::size_t size() const { return size_; }
+  iterator begin() const { return {blocks_.data(), 0}; }
+  iterator end() const { return {blocks_.data(), size_}; }
+
+  // Room for more records after the last: at least one, and as many as
+  // the current block has left. `added` says how many were filled in.
+  student* room(std::size_t& n);
+  void added(std::size_t n) { size_ += n; }
+
+  // Calls `f` on each block of records in order, as a pointer and a count.
+  template <typename F>
+  void for_each_block(F f) const {
+    for (std::size_t done = 0, b = 0; done < size_; done += kBlockRecords, ++b) {
+      f(static_cast<const student*>(blocks_[b].get()), std::min(kBlockRecords, size_ - done));
+    }
+  }
+
+ private:
+  std::vector<Block> blocks_;
+  std::size_t size_ = 0;
+};
+
 struct RecordList {
-  // A deque grows without copying, so a million records need no more than
-  // their own size at any moment.
-  std::deque<student> records;
+  Records records;
   // Position, from 1, of a record that could not be read; 0 when all were.
   // The records before it are in `records`.
   std::size_t unreadable_at = 0;
@@ -25,4 +92,4 @@ std::optional<RecordList> load_record_list(const char* path);
 // Writes every record, in order, in the out.dat format, replacing `path`
 // only once the whole file is written and synced. False on any failure,
 // which leaves an earlier file as it was.
-bool write_modified_copy(const char* path, const std::deque<student>& records);
+bool write_modified_copy(const char* path, const Records& records);

@@ -3,7 +3,15 @@
 // starts the next field ("12abc" is number 12 and name abc).
 #include "records/record_parse.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "records/number_text.h"
 
@@ -19,74 +27,195 @@ std::size_t token_end(std::string_view s, std::size_t i) {
   return i;
 }
 
-// The common record, "digits name digits.digit digits" with plain
-// separators, read in one pass. Anything unusual (a sign before a score,
-// an exponent, a token that ends where the buffer does, an overflow) is
-// left to the general reader, which gives the same answer the slow way.
-bool parse_plain(std::string_view buf, bool at_eof, Parsed& p) {
-  const char* c = buf.data();
-  const char* end = c + buf.size();
-  auto skip = [&] {
-    while (c != end && is_space(*c)) ++c;
-    return c != end;
-  };
-  // An integer that a separator follows in the buffer (or the file's end, for the last field).
-  auto integer = [&](std::int32_t& out, bool last) {
-    bool negative = c != end && *c == '-';
-    if (negative) ++c;
-    const char* digits = c;
-    std::int64_t v = 0;
-    while (c != end && static_cast<unsigned char>(*c - '0') < 10 && c - digits < 10) {
-      v = v * 10 + (*c++ - '0');
-    }
-    if (c == digits) return false;
-    if (c == end ? !(last && at_eof) : !is_space(*c)) return false;
-    if (negative) v = -v;
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<std::int32_t>(v);
-    return true;
-  };
-  if (!skip() || !integer(p.rec.num, false) || !skip()) return false;
-  const char* name = c;
-  while (c != end && !is_space(*c) && *c != '\0' &&
-         c - name <= static_cast<std::ptrdiff_t>(kMaxNameBytes))
-    ++c;
-  if (c == end || !is_space(*c) || c - name > static_cast<std::ptrdiff_t>(kMaxNameBytes))
-    return false;
-  p.rec.set_name(std::string_view(name, static_cast<std::size_t>(c - name)));
-  if (!skip()) return false;
-  // Up to 7 digits fit a float exactly, and so does 10 to the power of the
-  // fraction's length: one correctly rounded division is the nearest float.
-  static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
-  std::int32_t mantissa = 0;
-  int digits = 0, fraction = 0;
-  while (c != end && static_cast<unsigned char>(*c - '0') < 10 && digits < 8) {
-    mantissa = mantissa * 10 + (*c++ - '0');
-    ++digits;
-  }
-  if (digits == 0) return false;
-  if (c != end && *c == '.') {
-    ++c;
-    while (c != end && static_cast<unsigned char>(*c - '0') < 10 && digits < 8) {
-      mantissa = mantissa * 10 + (*c++ - '0');
-      ++digits;
-      ++fraction;
-    }
-  }
-  if (digits > 7 || c == end || !is_space(*c)) return false;
-  p.rec.score = static_cast<float>(mantissa) / kPow10[fraction];
-  if (!skip() || !integer(p.rec.time, true)) return false;
-  p.status = ParseStatus::record;
-  p.used = static_cast<std::size_t>(c - buf.data());
+// Eight bytes at a time, as a number whose lowest byte is the first.
+std::uint64_t load8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+constexpr std::uint64_t kEach = 0x0101010101010101;
+
+// Non-digit bytes of `w`, flagged in their high nibble. Sums that carry
+// out of a byte only ever follow a byte that is not a digit, so every
+// byte up to and including the first non-digit is flagged exactly.
+std::uint64_t not_digits(std::uint64_t w) {
+  std::uint64_t high = kEach * 0xF0;
+  return ((w & high) ^ (kEach * 0x30)) | (((w + kEach * 6) & high) ^ (kEach * 0x30));
+}
+
+// The bytes of `w`, from the first, up to the first one that is not a
+// digit (or 8).
+unsigned digit_run(std::uint64_t w) {
+  return static_cast<unsigned>(std::countr_zero(not_digits(w))) / 8;
+}
+
+// The value of the first `n` (1 to 8) bytes of `w`, all digits.
+std::uint32_t digits_value(std::uint64_t w, unsigned n) {
+  // Leading zeros make eight digits; then pairs, fours and the eight at once.
+  std::uint64_t v = (w & (kEach * 0x0F)) << (8 * (8 - n));
+  v = v * 10 + (v >> 8);
+  constexpr std::uint64_t kMask = 0x000000FF000000FF;
+  v = ((v & kMask) * (100 + (1000000ULL << 32)) + ((v >> 16) & kMask) * (1 + (10000ULL << 32))) >>
+      32;
+  return static_cast<std::uint32_t>(v);
+}
+
+// The whole token of `n` bytes at `s` as a 32-bit integer: an optional
+// minus and up to ten digits; false for anything else. 16 bytes from `s`
+// are readable. Without branches on the length, which varies from record
+// to record.
+[[gnu::always_inline]] inline bool whole_int(const char* s, std::size_t n, std::int32_t& out) {
+  bool negative = *s == '-';
+  s += negative;
+  n -= negative;
+  if (n - 1 >= 10) return false;
+  std::uint64_t w = load8(s);
+  std::uint64_t w2 = load8(s + 8);
+  auto first = static_cast<unsigned>(n < 8 ? n : 8);
+  auto more = static_cast<unsigned>(n - first);
+  // Every byte of the token a digit.
+  std::uint64_t in_first = ~std::uint64_t{0} >> (8 * (8 - first));
+  std::uint64_t in_more = (std::uint64_t{1} << (8 * more)) - 1;
+  if (((not_digits(w) & in_first) | (not_digits(w2) & in_more)) != 0) return false;
+  std::uint64_t d0 = w2 & 0x0F;
+  std::uint64_t d1 = (w2 >> 8) & 0x0F;
+  std::uint64_t v = digits_value(w, first);
+  v = more == 0 ? v : more == 1 ? v * 10 + d0 : v * 100 + d0 * 10 + d1;
+  if (v > std::uint64_t{INT32_MAX} + negative) return false;
+  out = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v)
+                                           : static_cast<std::int64_t>(v));
   return true;
 }
 
+// The whole token of `n` bytes at `s` as a score: an optional minus and
+// up to 7 digits with or without a point; false for anything else.
+//
+// Such a score is m / 10^k with m < 10^7 and k <= 7, and it becomes the
+// nearest float, as the C library finds it, by way of a double: m times
+// the double nearest 10^-k is within 2^-52 of m / 10^k, relatively, while
+// m / 10^k lies at least 2^-48 from any point halfway between two floats
+// (it has at most 24 significant bits when it is a binary fraction at all,
+// and a halfway point needs 25), so rounding the product to a float gives
+// the float nearest m / 10^k.
+[[gnu::always_inline]] inline bool whole_score(const char* s, std::size_t n, float& out) {
+  static constexpr double kTenths[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};
+  bool negative = *s == '-';
+  s += negative;
+  n -= negative;
+  if (n - 1 >= 8) return false;
+  std::uint64_t w = load8(s);
+  unsigned whole = digit_run(w);
+  unsigned digits = whole;
+  if (whole < n) {
+    if (static_cast<char>(w >> (8 * whole)) != '.') return false;
+    // The digits after the point moved next to those before it.
+    std::uint64_t before = (std::uint64_t{1} << (8 * whole)) - 1;
+    w = (w & before) | ((w >> 8) & ~before);
+    digits = digit_run(w);
+    if (digits + 1 != n) return false;
+  }
+  if (digits == 0 || digits > 7) return false;
+  auto score =
+      static_cast<float>(static_cast<double>(digits_value(w, digits)) * kTenths[digits - whole]);
+  out = negative ? -score : score;
+  return true;
+}
+
+constexpr std::size_t kChunk = 64;
+// Bytes past a classified one that reading a token may look at: a name's
+// fixed-size copy.
+constexpr std::size_t kSlack = kNameCapacity;
+// Bytes classified in one call, so that the offsets stay small and hot.
+constexpr std::size_t kMaxChunks = 64;
+
 }  // namespace
+
+ByteClasses classify_portable(const char* p) {
+  ByteClasses c;
+  for (unsigned i = 0; i < kChunk; ++i) {
+    c.space |= std::uint64_t{is_space(p[i])} << i;
+    c.nul |= std::uint64_t{p[i] == '\0'} << i;
+  }
+  return c;
+}
+
+#ifdef __SSE2__
+ByteClasses classify(const char* p) {
+  ByteClasses c;
+  const __m128i blank = _mm_set1_epi8(' ');
+  // \t..\r moved to the bottom of the signed range, where one comparison finds them.
+  const __m128i shift = _mm_set1_epi8(0x80 - '\t');
+  const __m128i below = _mm_set1_epi8(static_cast<char>(0x80 + ('\r' - '\t') + 1));
+  const __m128i zero = _mm_setzero_si128();
+  for (unsigned i = 0; i < kChunk; i += 16) {
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i space =
+        _mm_or_si128(_mm_cmpeq_epi8(b, blank), _mm_cmplt_epi8(_mm_add_epi8(b, shift), below));
+    c.space |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(space))} << i;
+    c.nul |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, zero)))}
+             << i;
+  }
+  return c;
+}
+#else
+ByteClasses classify(const char* p) { return classify_portable(p); }
+#endif
+
+std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
+                                std::size_t& used) {
+  used = 0;
+  if (text.size() < kChunk + kSlack) return 0;
+  std::size_t chunks = std::min((text.size() - kSlack) / kChunk, kMaxChunks);
+
+  // Where whitespace turns into a token and back, in order: a token's
+  // start, its end, the next one's start... The byte before `text` counts
+  // as whitespace: a record starts there or after whitespace.
+  std::uint16_t edges[kMaxChunks * kChunk];
+  std::size_t n_edges = 0;
+  std::uint64_t before = 1;
+  for (std::size_t k = 0; k < chunks; ++k) {
+    ByteClasses c = classify(text.data() + k * kChunk);
+    // A NUL always stops reading, and only the general reader says where.
+    if (c.nul != 0) break;
+    std::uint64_t edge = c.space ^ ((c.space << 1) | before);
+    before = c.space >> 63;
+    while (edge != 0) {
+      edges[n_edges++] = static_cast<std::uint16_t>(k * kChunk + std::countr_zero(edge));
+      edge &= edge - 1;
+    }
+  }
+
+  const char* t = text.data();
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 8 <= n_edges && n < max; i += 8, ++n) {
+    const std::uint16_t* e = edges + i;
+    student& rec = *::new (out + n) student;
+    std::size_t name_size = e[3] - e[2];
+    if (!whole_int(t + e[0], e[1] - e[0], rec.num) || name_size > kMaxNameBytes ||
+        !whole_score(t + e[4], e[5] - e[4], rec.score) ||
+        !whole_int(t + e[6], e[7] - e[6], rec.time)) {
+      break;
+    }
+    rec.set_name_from(t + e[2], name_size);
+    used = e[7];
+  }
+  return n;
+}
 
 Parsed parse_record(std::string_view buf, bool at_eof) {
   Parsed p;
-  if (parse_plain(buf, at_eof, p)) return p;
-  p = Parsed();
+  // One record needs no more than a few chunks classified.
+  if (parse_plain_records(buf.substr(0, 4 * kChunk), &p.rec, 1, p.used) == 1) {
+    p.status = ParseStatus::record;
+    return p;
+  }
+  return parse_general(buf, at_eof);
+}
+
+Parsed parse_general(std::string_view buf, bool at_eof) {
+  Parsed p;
   std::size_t pos = skip_space(buf, 0);
   std::size_t start = pos;
   // Where a field starts and ends, or the status that stops the record.

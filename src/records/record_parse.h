@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "records/student.h"
@@ -24,3 +25,25 @@ struct Parsed {
 // Reads the record at the start of `buf`. `at_eof` says that `buf` holds
 // everything that is left of the file.
 Parsed parse_record(std::string_view buf, bool at_eof);
+
+// The general reader alone, which decides every record the way fscanf
+// would; parse_record gives the same answer, faster for the common record.
+Parsed parse_general(std::string_view buf, bool at_eof);
+
+// Which of 64 bytes are whitespace and which are NUL, bit i for byte i:
+// the portable way, and the way the reader takes (SSE2 where there is one).
+struct ByteClasses {
+  std::uint64_t space = 0;
+  std::uint64_t nul = 0;
+};
+ByteClasses classify_portable(const char* p);
+ByteClasses classify(const char* p);
+
+// The common records ("digits name digits.digits digits" with plain
+// separators) at the start of `text`, read many at a time into `out` (room
+// for `max`). Stops before the first record that is not such a record or
+// that comes near the end of `text`, leaving it to parse_general. Returns
+// the records read and sets `used` to the bytes they took, exactly as
+// parse_general would read them.
+std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
+                                std::size_t& used);

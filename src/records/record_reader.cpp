@@ -7,8 +7,11 @@
 #include "records/record_parse.h"
 
 namespace {
-constexpr std::size_t kBlock = 1 << 20;
-}
+constexpr std::size_t kBlock = 1 << 18;
+// Unread bytes below which the buffer is refilled first, so that the fast
+// reader finds whole runs of records rather than the end of the buffer.
+constexpr std::size_t kAhead = 1 << 13;
+}  // namespace
 
 std::optional<RecordReader> RecordReader::open(const char* path) {
   auto file = InputFile::open(path);
@@ -16,21 +19,31 @@ std::optional<RecordReader> RecordReader::open(const char* path) {
   return RecordReader(std::move(*file));
 }
 
-RecordReader::Next RecordReader::next(student& s) {
-  if (stopped_) return Next::unreadable;
+std::size_t RecordReader::read(student* out, std::size_t max) {
+  if (stopped_) return 0;
+  if (len_ - pos_ < kAhead && !eof_) refill();
+  std::size_t used = 0;
+  std::size_t n =
+      parse_plain_records(std::string_view(buf_.data() + pos_, len_ - pos_), out, max, used);
+  if (n > 0) {
+    pos_ += used;
+    count_ += n;
+    return n;
+  }
   while (true) {
-    Parsed p = parse_record(std::string_view(buf_.data() + pos_, len_ - pos_), eof_);
+    Parsed p = parse_general(std::string_view(buf_.data() + pos_, len_ - pos_), eof_);
     switch (p.status) {
       case ParseStatus::record:
         pos_ += p.used;
         ++count_;
-        s = p.rec;
-        return Next::record;
+        out[0] = p.rec;
+        return 1;
       case ParseStatus::end:
-        return Next::end;
-      case ParseStatus::unreadable:
         stopped_ = true;
-        return Next::unreadable;
+        return 0;
+      case ParseStatus::unreadable:
+        stopped_ = unreadable_ = true;
+        return 0;
       case ParseStatus::need_more:
         pos_ += p.used;
         refill();

@@ -1,5 +1,5 @@
 // Reads the records of out.txt one after another, in large blocks, holding
-// no more of the file than the record being read.
+// no more of the file than the records being read.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +14,12 @@ class RecordReader {
   // nullopt when the file cannot be opened for reading.
   static std::optional<RecordReader> open(const char* path);
 
-  enum class Next { record, end, unreadable };
-  // Reads the next record into `s`. After `unreadable` (a record that
-  // cannot be read in full) nothing more is read.
-  Next next(student& s);
+  // Reads the next records into `out`, up to `max` (at least 1) of them;
+  // returns how many, 0 once the file ends or a record cannot be read.
+  std::size_t read(student* out, std::size_t max);
+  // After read returned 0: whether a record that cannot be read in full
+  // stopped it, rather than the end of the file.
+  bool unreadable() const { return unreadable_; }
 
   // Records read so far.
   std::size_t count() const { return count_; }
@@ -33,5 +35,6 @@ class RecordReader {
   std::size_t len_ = 0;
   bool eof_ = false;
   bool stopped_ = false;
+  bool unreadable_ = false;
   std::size_t count_ = 0;
 };
