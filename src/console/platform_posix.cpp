@@ -1,5 +1,6 @@
 // The console on POSIX: file descriptors 0 and 1, and the terminal's own
 // escape sequence for clearing.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,12 @@
 namespace platform {
 
 void start_console() {
+  // A standard stream started closed is opened on /dev/null, so that no file
+  // opened later takes its number and receives the console's bytes (open
+  // takes the lowest free number, here the stream's own).
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_RDWR);
+  }
   // A reader that goes away (a closed pipe) must not kill the run mid-write.
   std::signal(SIGPIPE, SIG_IGN);
 }
