@@ -14,8 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kDiskBytes = 128 << 10;
-constexpr std::size_t kPage = 4096;
+// tmpfs hands out whole pages.
+const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+const std::size_t kDiskBytes = 32 * kPage;
 const std::string kAddInput = "1\n42 new 1 1\n\n";
 const std::string kModifyInput = "3\n1\n7\n99\n9\n";
 

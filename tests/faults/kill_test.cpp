@@ -88,7 +88,7 @@ TEST(KilledWhileWritingOutDat, OutDatIsOldOrNewNeverAMix) {
     remove_temporaries(dir.path());
     // Half the kills fall anywhere in the run, half inside the writing.
     bool in_writing = i % 2 == 1;
-    auto span = in_writing ? writing + writing / 5 : whole + whole / 5;
+    auto span = (in_writing ? writing : whole) * 3 / 2;
     auto delay = std::chrono::duration_cast<Clock::duration>(
         span * std::uniform_real_distribution<double>(0, 1)(random));
     RunningProgram run(dir.path(), new_input, killed);
