@@ -1,5 +1,6 @@
 // The console on POSIX: file descriptors 0 and 1, the locale's character
 // set, and the terminal's own escape sequence for clearing.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <strings.h>
 #include <unistd.h>
@@ -32,6 +33,12 @@ Charset locale_charset() {
 }  // namespace
 
 void start_console() {
+  // A standard stream started closed is opened on /dev/null, so that no file
+  // opened later takes its number and receives the console's bytes (open
+  // takes the lowest free number, here the stream's own).
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_RDWR);
+  }
   // A reader that goes away (a closed pipe) must not kill the run mid-write.
   std::signal(SIGPIPE, SIG_IGN);
   charset = locale_charset();

@@ -9,20 +9,12 @@
 
 #include "records/number_text.h"
 #include "records/record_parse.h"
+#include "support/records.h"
 
 namespace {
 
-student make(std::int32_t num, std::string_view name, float score, std::int32_t time) {
-  student s;
-  s.num = num;
-  s.set_name(name);
-  s.score = score;
-  s.time = time;
-  return s;
-}
-
 TEST(RecordFormat, EveryLineFormat) {
-  const student s = make(-12, "ab", 60.0f, 5);
+  const student s = make_student(-12, "ab", 60.0f, 5);
   struct Case {
     const char* name;
     void (*format)(std::string&, const student&);
@@ -53,7 +45,7 @@ TEST(RecordFormat, NamePaddedToFourBytes) {
   };
   for (const Case& c : cases) {
     std::string out;
-    append_out_txt_line(out, make(1, c.name, 1.0f, 1));
+    append_out_txt_line(out, make_student(1, c.name, 1.0f, 1));
     EXPECT_EQ(out, c.expected) << c.name;
   }
 }
@@ -61,8 +53,21 @@ TEST(RecordFormat, NamePaddedToFourBytes) {
 // The score format must match printf's "%.1f" for every float, ties and
 // huge values included.
 TEST(ScoreFormat, MatchesPrintf) {
-  std::vector<float> values = {0.25f, 0.35f, 2.45f, 89.95f, 72.35f, 0.05f, -0.05f, 0.0f, -0.0f,
-                               1e30f, 3.4028235e38f, 1e-45f, 99.95f, 100.0f, -150.25f,
+  std::vector<float> values = {0.25f,
+                               0.35f,
+                               2.45f,
+                               89.95f,
+                               72.35f,
+                               0.05f,
+                               -0.05f,
+                               0.0f,
+                               -0.0f,
+                               1e30f,
+                               3.4028235e38f,
+                               1e-45f,
+                               99.95f,
+                               100.0f,
+                               -150.25f,
                                std::numeric_limits<float>::infinity(),
                                -std::numeric_limits<float>::infinity()};
   std::mt19937 rng(42);
@@ -95,8 +100,9 @@ TEST(ScoreFormat, NanShownAsPrintfShowsIt) {
 
 // What is written reads back as the same record, and writes the same line.
 TEST(RecordFormat, OutTxtLineReadsBack) {
-  const student cases[] = {make(1, "a", 85.0f, 1), make(-2147483647 - 1, "张三", 72.3f, 2147483647),
-                           make(0, "abcdefghijklmnopqrstuvwxyz01234", -0.5f, 0)};
+  const student cases[] = {make_student(1, "a", 85.0f, 1),
+                           make_student(-2147483647 - 1, "张三", 72.3f, 2147483647),
+                           make_student(0, "abcdefghijklmnopqrstuvwxyz01234", -0.5f, 0)};
   for (const student& s : cases) {
     std::string line;
     append_out_txt_line(line, s);

@@ -3,14 +3,18 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
+
+extern char** environ;
 
 namespace {
 
@@ -21,78 +25,20 @@ std::string slurp(const std::filesystem::path& p) {
 
 constexpr auto kTimeout = std::chrono::seconds(60);
 
-// `fd` moved above 0, 1 and 2 and closed on exec, so that it can be put in
-// their place in the child even when the test itself runs without some of
-// them.
-int above_stdio(int fd) {
-  if (fd < 0) throw std::runtime_error("cannot open the program's input or output");
-  int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  close(fd);
-  if (moved < 0) throw std::runtime_error("fcntl");
-  return moved;
+std::string_view env_name(std::string_view setting) { return setting.substr(0, setting.find('=')); }
+
+// The test's own environment with LC_ALL=C and `extra` laid over it.
+std::vector<std::string> child_env(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  std::vector<std::string> set = {"LC_ALL=C"};
+  set.insert(set.end(), extra.begin(), extra.end());
+  for (const std::string& s : set) {
+    std::erase_if(env, [&](const std::string& e) { return env_name(e) == env_name(s); });
+    env.push_back(s);
+  }
+  return env;
 }
-
-// One run's standard output and error, kept in files beside the test
-// directory, so that a program that stops reading cannot block on a pipe.
-class Run {
- public:
-  explicit Run(const std::filesystem::path& dir) : dir_(dir), io_(dir.string() + ".io") {
-    std::filesystem::create_directories(io_);
-  }
-  ~Run() {
-    std::error_code ec;
-    std::filesystem::remove_all(io_, ec);
-  }
-  Run(const Run&) = delete;
-  Run& operator=(const Run&) = delete;
-
-  std::string path(const char* name) const { return io_ + "/" + name; }
-
-  // Starts the program with `in` (from above_stdio) as its standard input.
-  pid_t start(int in, const std::vector<std::string>& env) const {
-    std::string exe = gradebook_path();
-    int out = above_stdio(open(path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
-    int err = above_stdio(open(path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork");
-    if (pid == 0) {
-      if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir_.c_str()) != 0) {
-        _exit(127);
-      }
-      setenv("LC_ALL", "C", 1);
-      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-      char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-      execv(exe.c_str(), argv);
-      _exit(127);
-    }
-    close(out);
-    close(err);
-    return pid;
-  }
-
-  // Waits for the program (killing it after kTimeout) and collects its output.
-  RunResult finish(pid_t pid) const {
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + kTimeout;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    RunResult r;
-    r.out = slurp(path("stdout"));
-    r.err = slurp(path("stderr"));
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::string io_;
-};
 
 }  // namespace
 
@@ -101,45 +47,132 @@ std::string gradebook_path() {
   return exe != nullptr ? exe : GRADEBOOK_EXE;
 }
 
-RunResult run_gradebook(const std::filesystem::path& dir, std::string_view input,
-                        const std::vector<std::string>& env) {
-  Run run(dir);
-  std::string in_path = run.path("stdin");
+RunningProgram::RunningProgram(const std::filesystem::path& dir, std::string_view input,
+                               const Launch& how) {
+  // Input and output go through files beside the test directory, so that a
+  // program that stops reading cannot block on a pipe. Each run has its
+  // own, so that runs in the same directory may overlap.
+  std::string io = dir.string() + ".io-XXXXXX";
+  if (mkdtemp(io.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  io_ = io;
+  std::string in_path = io_ + "/stdin", out_path = io_ + "/stdout", err_path = io_ + "/stderr";
   {
     std::ofstream f(in_path, std::ios::binary);
     f.write(input.data(), static_cast<std::streamsize>(input.size()));
   }
-  int in = above_stdio(open(in_path.c_str(), O_RDONLY));
-  pid_t pid = run.start(in, env);
-  close(in);
-  return run.finish(pid);
+  std::string exe = gradebook_path();
+  std::vector<std::string> env = child_env(how.env);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char* argv[] = {exe.data(), nullptr};
+  std::string cwd = dir.string();
+  int pipe_ends[2] = {-1, -1};
+  if (how.input_by_pipe) {
+    // A program that ends early must not kill the test as it sends.
+    signal(SIGPIPE, SIG_IGN);
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  }
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork");
+  if (pid_ == 0) {
+    int in = how.input_by_pipe ? dup(pipe_ends[0]) : open(in_path.c_str(), O_RDONLY);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(in);
+    close(out);
+    close(err);
+    if (how.close_stdin) close(0);
+    if (how.close_stdout) close(1);
+    execve(exe.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  if (how.input_by_pipe) {
+    close(pipe_ends[0]);
+    input_pipe_ = pipe_ends[1];
+  }
+}
+
+void RunningProgram::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(input_pipe_, bytes.data(), bytes.size());
+    if (n <= 0) return;  // the program has gone
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void RunningProgram::end_input() {
+  if (input_pipe_ >= 0) close(input_pipe_);
+  input_pipe_ = -1;
+}
+
+std::string RunningProgram::output_so_far() const { return slurp(io_ + "/stdout"); }
+
+RunningProgram::~RunningProgram() {
+  end_input();
+  if (pid_ > 0) kill();
+  std::error_code ec;
+  std::filesystem::remove_all(io_, ec);
+}
+
+bool RunningProgram::finished() const {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+         info.si_pid != 0;
+}
+
+RunResult RunningProgram::wait() {
+  end_input();
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) return kill();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return collect(status);
+}
+
+RunResult RunningProgram::kill() {
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  return collect(status);
+}
+
+RunResult RunningProgram::collect(int status) {
+  pid_ = -1;
+  RunResult r;
+  r.out = slurp(io_ + "/stdout");
+  r.err = slurp(io_ + "/stderr");
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+RunResult run_gradebook(const std::filesystem::path& dir, std::string_view input,
+                        const std::vector<std::string>& env) {
+  Launch how;
+  how.env = env;
+  return RunningProgram(dir, input, how).wait();
 }
 
 RunResult run_gradebook_in_pieces(const std::filesystem::path& dir,
                                   const std::vector<std::string>& pieces,
                                   std::chrono::milliseconds pause,
                                   const std::vector<std::string>& env) {
-  // A program that ends early closes the pipe; the write that follows must
-  // fail, not kill the test.
-  signal(SIGPIPE, SIG_IGN);
-  Run run(dir);
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  int in = above_stdio(fds[0]);
-  int feed = above_stdio(fds[1]);
-  pid_t pid = run.start(in, env);
-  close(in);
+  Launch how;
+  how.env = env;
+  how.input_by_pipe = true;
+  RunningProgram run(dir, "", how);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (i > 0) std::this_thread::sleep_for(pause);
-    std::string_view rest = pieces[i];
-    while (!rest.empty()) {
-      ssize_t n = write(feed, rest.data(), rest.size());
-      if (n <= 0) break;
-      rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    run.send(pieces[i]);
   }
-  close(feed);
-  return run.finish(pid);
+  return run.wait();
 }
 
 bool utf8_locale_installed() {

@@ -1,0 +1,137 @@
+// A whole run after the menu: choose() with a console fed by the input,
+// against an out.txt (and an earlier out.dat) made from the input, in a
+// private directory. Whatever happens, the run ends with the banner once,
+// no temporary file stays, out.txt only ever gains one well-formed line
+// (and only by an add), and out.dat changes only when a change completed,
+// into the grade book with one record's score and time changed.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/menu.h"
+#include "console/token_reader.h"
+#include "fuzz_support.h"
+#include "records/record_format.h"
+#include "records/record_list.h"
+#include "records/record_parse.h"
+#include "support/fake_console.h"
+#include "texts.h"
+
+namespace {
+
+// The choice that choose() will act on, read the way it reads it; -1 when
+// input ends first.
+int choice_of(const std::string& input) {
+  FakeConsole con(input);
+  while (true) {
+    Read<std::int32_t> r = read_int(con);
+    if (r.status == ReadStatus::end) return -1;
+    if (r.status == ReadStatus::ok && r.value >= 0 && r.value <= 5) return r.value;
+    if (r.status == ReadStatus::bad) discard_line(con);
+  }
+}
+
+bool ends_with(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+void check_out_txt(int choice, bool had, const std::string& before) {
+  std::string after;
+  bool has = read_file("out.txt", after);
+  if (choice != 1) {
+    FUZZ_CHECK(has == had && after == before);
+    return;
+  }
+  FUZZ_CHECK(has);  // opened, and so made, before the first prompt
+  if (after == before) return;
+  FUZZ_CHECK(after.size() > before.size() && after.compare(0, before.size(), before) == 0);
+  std::string_view added = std::string_view(after).substr(before.size());
+  if (!before.empty() && before.back() != '\n') {
+    FUZZ_CHECK(added.front() == '\n');
+    added.remove_prefix(1);
+  }
+  Parsed p = parse_record(added, true);
+  FUZZ_CHECK(p.status == ParseStatus::record);
+  std::string line;
+  append_out_txt_line(line, p.rec);
+  FUZZ_CHECK(line == added);
+}
+
+// A completed change: every record as loaded, but the first one found, by
+// its number or by its name, which has a new score and time.
+void check_changed_out_dat(const RecordList& list) {
+  std::string dat;
+  FUZZ_CHECK(read_file("out.dat", dat));
+  FUZZ_CHECK(list.unreadable_at == 0);
+  std::size_t pos = 0, changed = 0;
+  for (std::size_t i = 0; i < list.k(); ++i) {
+    const student& was = list.records[i];
+    std::string line;
+    append_out_dat_line(line, was);
+    std::size_t end = dat.find('\n', pos);
+    FUZZ_CHECK(end != std::string::npos);
+    std::string_view got = std::string_view(dat).substr(pos, end + 1 - pos);
+    pos = end + 1;
+    if (got == line) continue;
+    ++changed;
+    Parsed p = parse_record(got, true);
+    FUZZ_CHECK(p.status == ParseStatus::record);
+    FUZZ_CHECK(p.rec.num == was.num && p.rec.name_view() == was.name_view());
+    bool first_by_num = true, first_by_name = true;
+    for (std::size_t j = 0; j < i; ++j) {
+      first_by_num = first_by_num && list.records[j].num != was.num;
+      first_by_name = first_by_name && list.records[j].name_view() != was.name_view();
+    }
+    FUZZ_CHECK(first_by_num || first_by_name);
+  }
+  FUZZ_CHECK(pos == dat.size() && changed <= 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  enter_private_dir();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider fdp(data, size);
+  bool had_txt = fdp.ConsumeBool();
+  bool had_dat = fdp.ConsumeBool();
+  std::size_t chunk = fdp.ConsumeIntegralInRange<std::size_t>(1, 64);
+  std::string txt = fdp.ConsumeRandomLengthString(4096);
+  std::string input = fdp.ConsumeRemainingBytesAsString();
+  const std::string old_dat = "an earlier out.dat\n";
+
+  empty_current_dir();
+  if (had_txt) write_file("out.txt", txt);
+  if (had_dat) write_file("out.dat", old_dat);
+  if (!had_txt) txt.clear();
+  auto list = load_record_list("out.txt");
+
+  FakeConsole con(input, chunk);
+  choose(con);
+
+  int choice = choice_of(input);
+  FUZZ_CHECK(ends_with(con.out, texts::kBanner));
+  FUZZ_CHECK(con.out.find(texts::kBanner) == con.out.size() - texts::kBanner.size());
+  check_out_txt(choice, had_txt, txt);
+
+  bool changed = choice == 3 &&
+                 ends_with(con.out, std::string(texts::kModified) + std::string(texts::kBanner));
+  if (choice == 3) FUZZ_CHECK(con.out.find(texts::kSaveFailed) == std::string::npos);
+  if (changed) {
+    FUZZ_CHECK(list.has_value());
+    check_changed_out_dat(*list);
+  } else {
+    std::string dat;
+    bool has = read_file("out.dat", dat);
+    FUZZ_CHECK(has == had_dat && (!has || dat == old_dat));
+  }
+  for (const std::string& name : current_entries()) {
+    FUZZ_CHECK(name == "out.txt" || name == "out.dat");
+  }
+  return 0;
+}

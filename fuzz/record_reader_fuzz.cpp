@@ -1,0 +1,129 @@
+// The out.txt reader fed an arbitrary file. The file is parsed whole, then
+// again as a stream cut into slices of several sizes, and read through
+// RecordReader from a real file: every way must give
+// the same records and stop in the same way, every record must consume
+// bytes, and a record the program writes must read back as the same line.
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "records/number_text.h"
+#include "records/record_format.h"
+#include "records/record_parse.h"
+#include "records/record_reader.h"
+
+namespace {
+
+bool same(const student& a, const student& b) {
+  return a.num == b.num && a.name_view() == b.name_view() && a.time == b.time &&
+         std::bit_cast<std::uint32_t>(a.score) == std::bit_cast<std::uint32_t>(b.score);
+}
+
+struct Whole {
+  std::vector<student> records;
+  ParseStatus last = ParseStatus::end;  // end or unreadable
+};
+
+Whole parse_whole(std::string_view file) {
+  Whole w;
+  std::size_t pos = 0;
+  while (true) {
+    Parsed p = parse_record(file.substr(pos), true);
+    FUZZ_CHECK(p.status != ParseStatus::need_more);
+    if (p.status != ParseStatus::record) {
+      w.last = p.status;
+      return w;
+    }
+    FUZZ_CHECK(p.used > 0 && p.used <= file.size() - pos);
+    std::string_view name = p.rec.name_view();
+    FUZZ_CHECK(!name.empty() && name.size() <= kMaxNameBytes);
+    for (char c : name) FUZZ_CHECK(!is_space(c));
+    // What the program writes for this record reads back as itself.
+    std::string line;
+    append_out_txt_line(line, p.rec);
+    Parsed again = parse_record(line, true);
+    FUZZ_CHECK(again.status == ParseStatus::record && again.used == line.size() - 1);
+    std::string line_again;
+    append_out_txt_line(line_again, again.rec);
+    FUZZ_CHECK(line_again == line);
+    w.records.push_back(p.rec);
+    pos += p.used;
+  }
+}
+
+// The file handed over `chunk` bytes at a time, as a block reader sees it:
+// a record read from a prefix is the one read from the whole file.
+void check_stream(std::string_view file, std::size_t chunk, const Whole& w) {
+  std::string window;
+  std::size_t fed = 0, index = 0;
+  bool eof = false;
+  while (true) {
+    Parsed p = parse_record(window, eof);
+    switch (p.status) {
+      case ParseStatus::record:
+        FUZZ_CHECK(index < w.records.size() && same(p.rec, w.records[index]));
+        ++index;
+        window.erase(0, p.used);
+        break;
+      case ParseStatus::need_more:
+        FUZZ_CHECK(!eof);
+        FUZZ_CHECK(p.used <= window.size());
+        for (std::size_t i = 0; i < p.used; ++i) FUZZ_CHECK(is_space(window[i]));
+        window.erase(0, p.used);
+        if (fed == file.size()) {
+          eof = true;
+        } else {
+          std::size_t n = std::min(chunk, file.size() - fed);
+          window.append(file.substr(fed, n));
+          fed += n;
+        }
+        break;
+      case ParseStatus::end:
+      case ParseStatus::unreadable:
+        FUZZ_CHECK(p.status == w.last && index == w.records.size());
+        // An unreadable record needs no more bytes to be refused, but an
+        // end needs all of them.
+        if (p.status == ParseStatus::end) FUZZ_CHECK(eof);
+        return;
+    }
+  }
+}
+
+void check_file(const std::string& file, const Whole& w) {
+  write_file("out.txt", file);
+  auto reader = RecordReader::open("out.txt");
+  FUZZ_CHECK(reader.has_value());
+  student s;
+  std::size_t index = 0;
+  RecordReader::Next n;
+  while ((n = reader->next(s)) == RecordReader::Next::record) {
+    FUZZ_CHECK(index < w.records.size() && same(s, w.records[index]));
+    ++index;
+  }
+  FUZZ_CHECK(index == w.records.size() && reader->count() == index);
+  bool unreadable = w.last == ParseStatus::unreadable;
+  FUZZ_CHECK((n == RecordReader::Next::unreadable) == unreadable);
+  FUZZ_CHECK(reader->next(s) == n);  // once stopped, stopped
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  enter_private_dir();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string file(reinterpret_cast<const char*>(data), size);
+  Whole w = parse_whole(file);
+  // Slices of one byte cost the square of a record's length: small files only.
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{61}, std::size_t{4096}}) {
+    if (chunk == 1 && size > 2048) continue;
+    check_stream(file, chunk, w);
+  }
+  check_file(file, w);
+  return 0;
+}
