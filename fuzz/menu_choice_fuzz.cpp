@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/menu.h"
 #include "console/token_reader.h"
@@ -65,9 +66,10 @@ void check_changed_out_dat(const RecordList& list) {
   std::string dat;
   FUZZ_CHECK(read_file("out.dat", dat));
   FUZZ_CHECK(list.unreadable_at == 0);
+  const std::vector<student> records(list.records.begin(), list.records.end());
   std::size_t pos = 0, changed = 0;
-  for (std::size_t i = 0; i < list.k(); ++i) {
-    const student& was = list.records[i];
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const student& was = records[i];
     std::string line;
     append_out_dat_line(line, was);
     std::size_t end = dat.find('\n', pos);
@@ -81,8 +83,8 @@ void check_changed_out_dat(const RecordList& list) {
     FUZZ_CHECK(p.rec.num == was.num && p.rec.name_view() == was.name_view());
     bool first_by_num = true, first_by_name = true;
     for (std::size_t j = 0; j < i; ++j) {
-      first_by_num = first_by_num && list.records[j].num != was.num;
-      first_by_name = first_by_name && list.records[j].name_view() != was.name_view();
+      first_by_num = first_by_num && records[j].num != was.num;
+      first_by_name = first_by_name && records[j].name_view() != was.name_view();
     }
     FUZZ_CHECK(first_by_num || first_by_name);
   }

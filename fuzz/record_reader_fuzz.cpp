@@ -96,17 +96,22 @@ void check_file(const std::string& file, const Whole& w) {
   write_file("out.txt", file);
   auto reader = RecordReader::open("out.txt");
   FUZZ_CHECK(reader.has_value());
-  student s;
-  std::size_t index = 0;
-  RecordReader::Next n;
-  while ((n = reader->next(s)) == RecordReader::Next::record) {
-    FUZZ_CHECK(index < w.records.size() && same(s, w.records[index]));
-    ++index;
+  // Odd batch sizes, so that batches end anywhere in the file.
+  student batch[7];
+  std::size_t index = 0, want = 1, got;
+  while ((got = reader->read(batch, want)) > 0) {
+    FUZZ_CHECK(got <= want);
+    for (std::size_t i = 0; i < got; ++i) {
+      FUZZ_CHECK(index < w.records.size() && same(batch[i], w.records[index]));
+      ++index;
+    }
+    want = want % 7 + 1;
   }
   FUZZ_CHECK(index == w.records.size() && reader->count() == index);
   bool unreadable = w.last == ParseStatus::unreadable;
-  FUZZ_CHECK((n == RecordReader::Next::unreadable) == unreadable);
-  FUZZ_CHECK(reader->next(s) == n);  // once stopped, stopped
+  FUZZ_CHECK(reader->unreadable() == unreadable);
+  FUZZ_CHECK(reader->read(batch, 7) == 0);  // once stopped, stopped
+  FUZZ_CHECK(reader->unreadable() == unreadable);
 }
 
 }  // namespace
