@@ -1,7 +1,9 @@
 // The score-band report (menu choice 5). Reads all of out.txt, then writes
 // each band, highest first; each record of a band is followed by two empty
 // lines and the band's heading. Writes no file.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -48,7 +50,8 @@ class LineStore {
     used_ += size;
   }
 
-  // Calls `f` on each line in order.
+  // Calls `f` on each line in order; kMaxLineBytes are readable from the
+  // start of each.
   template <typename F>
   void for_each(F f) const {
     std::size_t b = 0;
@@ -74,6 +77,9 @@ class LineStore {
 static_assert(kMaxLineBytes < 256, "a line's size fits a byte");
 
 constexpr std::size_t kBatch = 256;
+constexpr std::size_t kTailRoom = 32;
+static_assert(std::all_of(std::begin(kHeadings), std::end(kHeadings),
+                          [](std::string_view h) { return 2 + h.size() <= kTailRoom; }));
 
 }  // namespace
 
@@ -104,15 +110,18 @@ void subsection(Console& con) {
 
   BlockWriter out(con);
   for (unsigned char band = 0; band < kNoBand; ++band) {
+    // What follows each line of the band, copied as one fixed-size piece,
+    // as is the line itself: the next copy writes over the rest.
+    char tail[kTailRoom] = "\n\n";
     std::string_view heading = kHeadings[band];
+    std::memcpy(tail + 2, heading.data(), heading.size());
+    std::size_t tail_size = 2 + heading.size();
     bands[band].for_each([&](std::string_view line) {
-      char* p = out.room(line.size() + 2 + heading.size());
-      std::memcpy(p, line.data(), line.size());
+      char* p = out.room(kMaxLineBytes + kTailRoom);
+      std::memcpy(p, line.data(), kMaxLineBytes);
       p += line.size();
-      *p++ = '\n';
-      *p++ = '\n';
-      std::memcpy(p, heading.data(), heading.size());
-      out.done(p + heading.size());
+      std::memcpy(p, tail, kTailRoom);
+      out.done(p + tail_size);
     });
   }
 }
