@@ -21,9 +21,10 @@ void output(Console& con) {
   {
     BlockWriter out(con);
     student batch[kBatch];
-    while (std::size_t n = reader->read(batch, kBatch)) {
+    RecordText texts[kBatch];
+    while (std::size_t n = reader->read(batch, kBatch, texts)) {
       for (std::size_t i = 0; i < n; ++i) {
-        out.done(put_listing_line(out.room(kMaxLineBytes), batch[i]));
+        out.done(put_listing_line(out.room(kMaxLineBytes), batch[i], texts[i]));
       }
     }
   }

@@ -184,33 +184,22 @@ unsigned digit_count(std::uint32_t v) {
   return static_cast<unsigned>((v + kDigitSteps[bit]) >> 32);
 }
 
-// The eight decimal digits of `v` (below 10^8, leading zeros included) as
-// text, the first digit in the lowest byte: split into halves, quarters
-// and digits in parallel lanes of one register, each division by 10^k a
-// multiplication that is exact for the lane's range.
-std::uint64_t eight_digits(std::uint32_t v) {
-  std::uint64_t halves = (v / 10000) | (std::uint64_t{v % 10000} << 32);
-  std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
-  std::uint64_t quarters = hundreds | ((halves - hundreds * 100) << 16);
-  std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000F;
-  std::uint64_t digits = tens | ((quarters - tens * 10) << 8);
-  return digits + 0x3030303030303030;
-}
-
-// Writes `v` and returns its end; writes up to 10 bytes in all, whatever
-// the number's length, so `p` needs that much room.
-char* put_unsigned(char* p, std::uint32_t v) {
-  unsigned count = digit_count(v);
-  auto top = static_cast<unsigned>(v / 100000000);
-  unsigned top_count = count > 8 ? count - 8 : 0;
-  // One or two leading digits beyond eight: a pair, less its zero when one.
-  std::memcpy(p, kPairs + 2 * top + (top < 10), 2);
-  p += top_count;
-  unsigned low_count = count - top_count;
-  std::uint64_t text = eight_digits(v - top * 100000000) >> (8 * (8 - low_count));
-  if constexpr (std::endian::native == std::endian::big) text = __builtin_bswap64(text);
-  std::memcpy(p, &text, sizeof text);
-  return p + low_count;
+// Writes `v` and returns its end: from the last digit back, two digits a
+// step from the pairs table.
+inline char* put_unsigned(char* p, std::uint32_t v) {
+  char* end = p + digit_count(v);
+  char* q = end;
+  while (v >= 100) {
+    q -= 2;
+    std::memcpy(q, kPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    std::memcpy(q - 2, kPairs + 2 * v, 2);
+  } else {
+    q[-1] = static_cast<char>('0' + v);
+  }
+  return end;
 }
 
 }  // namespace

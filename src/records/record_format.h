@@ -6,6 +6,7 @@
 #include <string>
 
 #include "records/number_text.h"
+#include "records/record_text.h"
 #include "records/student.h"
 
 // Room that any one line needs at most.
@@ -27,3 +28,11 @@ void append_lookup_line(std::string& out, const student& s);
 // Band report: "\t\t\t%d%s%.1f%ld\n".
 char* put_band_line(char* p, const student& s);
 void append_band_line(std::string& out, const student& s);
+
+// The same lines for a record read from text: `t`'s tokens copied when
+// they are canonical (the same bytes the formats would write), else `s`
+// formatted.
+char* put_out_dat_line(char* p, const student& s, const RecordText& t);
+char* put_listing_line(char* p, const student& s, const RecordText& t);
+char* put_lookup_line(char* p, const student& s, const RecordText& t);
+char* put_band_line(char* p, const student& s, const RecordText& t);

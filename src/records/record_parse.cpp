@@ -66,7 +66,10 @@ std::uint32_t digits_value(std::uint64_t w, unsigned n) {
 // minus and up to ten digits; false for anything else. 16 bytes from `s`
 // are readable. Without branches on the length, which varies from record
 // to record.
-[[gnu::always_inline]] inline bool whole_int(const char* s, std::size_t n, std::int32_t& out) {
+// `canonical` says whether the token is the value's own decimal form: no
+// leading zero, no "-0".
+[[gnu::always_inline]] inline bool whole_int(const char* s, std::size_t n, std::int32_t& out,
+                                             bool& canonical) {
   bool negative = *s == '-';
   s += negative;
   n -= negative;
@@ -84,6 +87,7 @@ std::uint32_t digits_value(std::uint64_t w, unsigned n) {
   std::uint64_t v = digits_value(w, first);
   v = more == 0 ? v : more == 1 ? v * 10 + d0 : v * 100 + d0 * 10 + d1;
   if (v > std::uint64_t{INT32_MAX} + negative) return false;
+  canonical = (*s != '0' || n == 1) & !(negative & (v == 0));
   out = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v)
                                            : static_cast<std::int64_t>(v));
   return true;
@@ -99,7 +103,13 @@ std::uint32_t digits_value(std::uint64_t w, unsigned n) {
 // (it has at most 24 significant bits when it is a binary fraction at all,
 // and a halfway point needs 25), so rounding the product to a float gives
 // the float nearest m / 10^k.
-[[gnu::always_inline]] inline bool whole_score(const char* s, std::size_t n, float& out) {
+//
+// `canonical` says whether the token is what "%.1f" prints for the float:
+// 1 to 5 digits without a leading zero, a point and one digit. At most 6
+// significant digits survive the float and its rounding back to one
+// decimal unchanged (the unit tests try every one of them).
+[[gnu::always_inline]] inline bool whole_score(const char* s, std::size_t n, float& out,
+                                               bool& canonical) {
   static constexpr double kTenths[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};
   bool negative = *s == '-';
   s += negative;
@@ -117,6 +127,7 @@ std::uint32_t digits_value(std::uint64_t w, unsigned n) {
     if (digits + 1 != n) return false;
   }
   if (digits == 0 || digits > 7) return false;
+  canonical = (whole - 1 < 5) & (digits == whole + 1) & (*s != '0' || whole == 1);
   auto score =
       static_cast<float>(static_cast<double>(digits_value(w, digits)) * kTenths[digits - whole]);
   out = negative ? -score : score;
@@ -164,7 +175,7 @@ ByteClasses classify(const char* p) { return classify_portable(p); }
 #endif
 
 std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
-                                std::size_t& used) {
+                                std::size_t& used, RecordText* texts) {
   used = 0;
   if (text.size() < kChunk + kSlack) return 0;
   std::size_t chunks = std::min((text.size() - kSlack) / kChunk, kMaxChunks);
@@ -193,12 +204,23 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
     const std::uint16_t* e = edges + i;
     student& rec = *::new (out + n) student;
     std::size_t name_size = e[3] - e[2];
-    if (!whole_int(t + e[0], e[1] - e[0], rec.num) || name_size > kMaxNameBytes ||
-        !whole_score(t + e[4], e[5] - e[4], rec.score) ||
-        !whole_int(t + e[6], e[7] - e[6], rec.time)) {
+    bool num_plain = false;
+    bool score_plain = false;
+    bool time_plain = false;
+    if (!whole_int(t + e[0], e[1] - e[0], rec.num, num_plain) || name_size > kMaxNameBytes ||
+        !whole_score(t + e[4], e[5] - e[4], rec.score, score_plain) ||
+        !whole_int(t + e[6], e[7] - e[6], rec.time, time_plain)) {
       break;
     }
     rec.set_name_from(t + e[2], name_size);
+    if (texts != nullptr) {
+      RecordText& x = texts[n];
+      for (unsigned f = 0; f < 4; ++f) {
+        x.token[f] = t + e[2 * f];
+        x.size[f] = static_cast<std::uint8_t>(e[2 * f + 1] - e[2 * f]);
+      }
+      x.canonical = num_plain & score_plain & time_plain;
+    }
     used = e[7];
   }
   return n;

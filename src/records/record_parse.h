@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/record_text.h"
 #include "records/student.h"
 
 enum class ParseStatus {
@@ -44,6 +45,7 @@ ByteClasses classify(const char* p);
 // for `max`). Stops before the first record that is not such a record or
 // that comes near the end of `text`, leaving it to parse_general. Returns
 // the records read and sets `used` to the bytes they took, exactly as
-// parse_general would read them.
+// parse_general would read them. With `texts`, also where each record's
+// tokens lie in `text` (room for `max`).
 std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
-                                std::size_t& used);
+                                std::size_t& used, RecordText* texts = nullptr);

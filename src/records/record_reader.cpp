@@ -19,12 +19,12 @@ std::optional<RecordReader> RecordReader::open(const char* path) {
   return RecordReader(std::move(*file));
 }
 
-std::size_t RecordReader::read(student* out, std::size_t max) {
+std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts) {
   if (stopped_) return 0;
   if (len_ - pos_ < kAhead && !eof_) refill();
   std::size_t used = 0;
   std::size_t n =
-      parse_plain_records(std::string_view(buf_.data() + pos_, len_ - pos_), out, max, used);
+      parse_plain_records(std::string_view(buf_.data() + pos_, len_ - pos_), out, max, used, texts);
   if (n > 0) {
     pos_ += used;
     count_ += n;
@@ -37,6 +37,7 @@ std::size_t RecordReader::read(student* out, std::size_t max) {
         pos_ += p.used;
         ++count_;
         out[0] = p.rec;
+        if (texts != nullptr) texts[0] = RecordText{};
         return 1;
       case ParseStatus::end:
         stopped_ = true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "records/file_io.h"
+#include "records/record_text.h"
 #include "records/student.h"
 
 class RecordReader {
@@ -16,7 +17,9 @@ class RecordReader {
 
   // Reads the next records into `out`, up to `max` (at least 1) of them;
   // returns how many, 0 once the file ends or a record cannot be read.
-  std::size_t read(student* out, std::size_t max);
+  // With `texts` (room for `max`), also each record's tokens, which stay
+  // valid until the next read.
+  std::size_t read(student* out, std::size_t max, RecordText* texts = nullptr);
   // After read returned 0: whether a record that cannot be read in full
   // stopped it, rather than the end of the file.
   bool unreadable() const { return unreadable_; }

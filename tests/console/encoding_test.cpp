@@ -153,9 +153,12 @@ TEST(Utf8ToGbk, CutCharacterAddsNothingUntilComplete) {
   c.feed("\xBC", out);
   EXPECT_EQ(out, "a");
   c.feed("\xA0", out);
-  EXPECT_EQ(out, "a" + gbk("张"));
+  // Built by append: g++ 12 at -O2 warns falsely on "a" + std::string.
+  std::string want = "a";
+  want += gbk("张");
+  EXPECT_EQ(out, want);
   c.finish(out);
-  EXPECT_EQ(out, "a" + gbk("张")) << "nothing was kept back";
+  EXPECT_EQ(out, want) << "nothing was kept back";
 }
 
 }  // namespace

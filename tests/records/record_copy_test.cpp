@@ -1,0 +1,189 @@
+// Lines copied from a record's own tokens must be byte for byte the lines
+// its values format to, and the copy must be taken for every token written
+// in the formats' own form.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/number_text.h"
+#include "records/record_format.h"
+#include "records/record_parse.h"
+#include "support/gbk.h"
+
+namespace {
+
+std::string_view written(const char* begin, const char* end) {
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+// A score of 1 to 5 integer digits and one decimal, at most 6 significant
+// digits in all, is what "%.1f" prints for the float it reads as.
+TEST(CanonicalScore, EveryOneDecimalScoreBelowOneHundredThousandPrintsBackTheSame) {
+  char text[32];
+  char printed[64];
+  char put[kMaxScoreChars];
+  for (const char* sign : {"", "-"}) {
+    for (std::int32_t tenths = 0; tenths <= 999999; ++tenths) {
+      int n = std::snprintf(text, sizeof text, "%s%d.%d", sign, tenths / 10, tenths % 10);
+      std::string_view want(text, static_cast<std::size_t>(n));
+      Scanned<float> s = scan_float(want, FloatSyntax::c_library);
+      ASSERT_EQ(s.length, want.size()) << want;
+      ASSERT_EQ(written(put, put_score(put, s.value)), want);
+      std::snprintf(printed, sizeof printed, "%.1f", static_cast<double>(s.value));
+      ASSERT_EQ(std::string_view(printed), want);
+    }
+  }
+}
+
+struct Lines {
+  std::string out_dat, listing, lookup, band;
+};
+
+Lines formatted(const student& s) {
+  char b[kMaxLineBytes];
+  return {std::string(written(b, put_out_dat_line(b, s))),
+          std::string(written(b, put_listing_line(b, s))),
+          std::string(written(b, put_lookup_line(b, s))),
+          std::string(written(b, put_band_line(b, s)))};
+}
+
+Lines from_text(const student& s, const RecordText& t) {
+  char b[kMaxLineBytes];
+  return {std::string(written(b, put_out_dat_line(b, s, t))),
+          std::string(written(b, put_listing_line(b, s, t))),
+          std::string(written(b, put_lookup_line(b, s, t))),
+          std::string(written(b, put_band_line(b, s, t)))};
+}
+
+std::string int_text(std::int32_t v) {
+  char b[kMaxIntChars];
+  return std::string(written(b, put_int(b, v)));
+}
+std::string score_text(float v) {
+  char b[kMaxScoreChars];
+  return std::string(written(b, put_score(b, v)));
+}
+
+// Canonical tokens and those just beside them, each read whole as its field.
+const std::vector<std::string> kInts = {
+    "0",          "-0",          "00",         "007",        "1",   "-1", "42",         "-42",
+    "2147483647", "-2147483648", "2147483646", "1000000000", "-00", "+5", "0012",       "999999999",
+    "-999999999", "20240901",    "1726823180", "10",         "-10", "5",  "-2147483647"};
+const std::vector<std::string> kScores = {
+    "0.0",      "-0.0",     "0.5",     "1.50",       "1.5",  "00.5", "99999.9",
+    "-99999.9", "100000.0", "12345.6", "2147483648", "85",   "85.",  ".5",
+    "-.5",      "0.05",     "89.95",   "89.9",       "90.0", "-0",   "123456.7",
+    "1e2",      "60.0",     "59.9",    "7.0",        "-7.0", "+7.0", "0.25",
+    "10.0",     "-10.5",    "9.99",    "1234.5",     "01.5", "inf",  "nan"};
+const std::vector<std::string> kNames = {"a", "zz", "abcd", "Abcdefghijklmnopqrstuvwxyz01234"};
+const std::vector<std::string> kBreaks = {" ", "  ", "\t", "\n", "\r\n", "   \n"};
+
+// Records read as the record reader reads them: runs of plain records with
+// their tokens, the general reader between them.
+void read_all(std::string_view text, std::vector<student>& recs, std::vector<RecordText>& texts) {
+  std::size_t pos = 0;
+  std::vector<student> batch(64);
+  std::vector<RecordText> batch_texts(64);
+  while (true) {
+    std::size_t used = 0;
+    std::size_t n =
+        parse_plain_records(text.substr(pos), batch.data(), batch.size(), used, batch_texts.data());
+    if (n > 0) {
+      recs.insert(recs.end(), batch.begin(), batch.begin() + static_cast<long>(n));
+      texts.insert(texts.end(), batch_texts.begin(), batch_texts.begin() + static_cast<long>(n));
+      pos += used;
+      continue;
+    }
+    Parsed p = parse_general(text.substr(pos), true);
+    if (p.status != ParseStatus::record) return;
+    recs.push_back(p.rec);
+    texts.push_back(RecordText{});
+    pos += p.used;
+  }
+}
+
+TEST(CopiedLines, EqualTheFormattedLinesForRandomCanonicalAndNearCanonicalTokens) {
+  std::mt19937 rng(4);
+  auto pick = [&rng](const std::vector<std::string>& from) -> const std::string& {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+  };
+  std::string text;
+  const std::string gbk_name = gbk("张三丰");
+  for (int i = 0; i < 20000; ++i) {
+    // Most records canonical, as files the program writes are.
+    bool plain = rng() % 2 == 0;
+    text += plain ? int_text(static_cast<std::int32_t>(rng())) : pick(kInts);
+    text += pick(kBreaks);
+    text += rng() % 4 == 0 ? gbk_name : pick(kNames);
+    text += pick(kBreaks);
+    text +=
+        plain ? score_text(static_cast<float>(rng() % 2000001) / 10.0f - 100000.0f) : pick(kScores);
+    text += pick(kBreaks);
+    text += plain ? int_text(static_cast<std::int32_t>(rng())) : pick(kInts);
+    text += rng() % 3 == 0 ? "\r\n" : "\n";
+  }
+
+  std::vector<student> recs;
+  std::vector<RecordText> texts;
+  read_all(text, recs, texts);
+  ASSERT_GT(recs.size(), 10000u);
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < recs.size(); ++i) {
+    const student& s = recs[i];
+    const RecordText& t = texts[i];
+    Lines want = formatted(s);
+    Lines got = from_text(s, t);
+    ASSERT_EQ(got.out_dat, want.out_dat) << "record " << i;
+    ASSERT_EQ(got.listing, want.listing) << "record " << i;
+    ASSERT_EQ(got.lookup, want.lookup) << "record " << i;
+    ASSERT_EQ(got.band, want.band) << "record " << i;
+    if (t.token[0] == nullptr) continue;
+    // A plain record is copied when its tokens are its values' own forms,
+    // scores of up to 5 integer digits, and only then.
+    auto token = [&t](unsigned f) { return std::string_view(t.token[f], t.size[f]); };
+    bool own_form = token(0) == int_text(s.num) && token(2) == score_text(s.score) &&
+                    token(3) == int_text(s.time);
+    bool short_score = token(2).size() - (token(2)[0] == '-') <= 7;
+    ASSERT_EQ(t.canonical, own_form && short_score)
+        << token(0) << " " << token(2) << " " << token(3);
+    copied += t.canonical;
+  }
+  EXPECT_GT(copied, recs.size() / 3) << "the copy is the common case";
+}
+
+TEST(CopiedLines, TakenOnlyForTheFormsTheFormatsWrite) {
+  struct Case {
+    std::string line;
+    bool canonical;
+  };
+  const Case cases[] = {
+      {"1  a  1.0  1\n", true},
+      {"0  a  0.0  0\n", true},
+      {"-2147483648  a  -99999.9  2147483647\n", true},
+      {"2147483647  a  99999.9  -2147483648\n", true},
+      {"1  a  -0.0  1\n", true},
+      {"-0  a  1.0  1\n", false},
+      {"00  a  1.0  1\n", false},
+      {"1  a  1.50  1\n", false},
+      {"1  a  100000.0  1\n", false},
+      {"1  a  01.5  1\n", false},
+      {"1  a  1.0  -0\n", false},
+      {"1  a  85  1\n", false},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += c.line;
+    std::vector<student> recs;
+    std::vector<RecordText> texts;
+    read_all(text, recs, texts);
+    ASSERT_EQ(recs.size(), 20u) << c.line;
+    EXPECT_EQ(texts[0].canonical, c.canonical) << c.line;
+    EXPECT_EQ(from_text(recs[0], texts[0]).out_dat, formatted(recs[0]).out_dat) << c.line;
+  }
+}
+
+}  // namespace
