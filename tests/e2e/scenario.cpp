@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/gbk.h"
+#include "support/program.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -17,14 +18,18 @@ std::string start_screen() {
   const std::string stars(33, '*');
   return "\n\n\t\t\t\t  Zelmorvati\n"
          "\n"
-         "\t\t\t" + stars + "\n"
+         "\t\t\t" +
+         stars +
+         "\n"
          "\t\t\t  ************菜单*************\n"
          "\t\t\t* 1、创建学生的信息！        \t*\n"
          "\t\t\t* 2、输出所有学生的信息！    \t*\n"
          "\t\t\t* 3、修改成绩！              \t*\n"
          "\t\t\t* 4、查询！                  \t*\n"
          "\t\t\t* 5、显示成绩分段的学生信息！\t*\n"
-         "\t\t\t" + stars + "\n"
+         "\t\t\t" +
+         stars +
+         "\n"
          "\n"
          "\t\t\t\t      请输入您接下来想进行的操作\n"
          "\t\t\t\t\t\t  ";
@@ -34,22 +39,43 @@ std::string whole_screen(std::string_view shown) {
   return start_screen() + std::string(shown) + std::string(kBanner);
 }
 
+std::string written_screen(std::string_view shown, const Program& p) {
+  return as_written(gbk(whole_screen(shown)), p);
+}
+
+namespace {
+
+// out.txt after the run: the lines the program appended are as it writes
+// them, the lines the test gave it stay as they were.
+std::string out_txt_as_written(const Scenario& s) {
+  std::string_view after = *s.out_txt_after;
+  std::string before = s.out_txt.value_or("");
+  if (!after.starts_with(before)) {
+    ADD_FAILURE() << "out.txt is only ever appended to";
+    return as_written(after);
+  }
+  return std::string(before) + as_written(after.substr(before.size()));
+}
+
+}  // namespace
+
 void check_scenario(const Scenario& s) {
   TempDir dir;
   if (s.out_txt) dir.write("out.txt", gbk(*s.out_txt));
   RunResult r = run_gradebook(dir.path(), gbk(s.input));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, gbk(whole_screen(s.shown))) << "shown:\n" << readable(r.out);
+  EXPECT_EQ(r.out, written_screen(s.shown)) << "shown:\n" << readable(r.out);
   if (s.out_txt_after) {
-    EXPECT_EQ(dir.read("out.txt"), gbk(*s.out_txt_after)) << readable(dir.read("out.txt"));
+    EXPECT_EQ(dir.read("out.txt"), gbk(out_txt_as_written(s))) << readable(dir.read("out.txt"));
   } else if (s.out_txt) {
     EXPECT_EQ(dir.read("out.txt"), gbk(*s.out_txt)) << "out.txt must stay as it was";
   } else {
     EXPECT_FALSE(dir.exists("out.txt")) << "out.txt must not be made";
   }
   if (s.out_dat_after) {
-    EXPECT_EQ(dir.read("out.dat"), gbk(*s.out_dat_after)) << readable(dir.read("out.dat"));
+    EXPECT_EQ(dir.read("out.dat"), as_written(gbk(*s.out_dat_after)))
+        << readable(dir.read("out.dat"));
   } else {
     EXPECT_FALSE(dir.exists("out.dat")) << "out.dat must not be made";
   }

@@ -23,13 +23,8 @@ constexpr auto kTimeout = std::chrono::seconds(60);
 
 }  // namespace
 
-std::string gradebook_path() {
-  const char* exe = std::getenv("GRADEBOOK_EXE");
-  return exe != nullptr ? exe : GRADEBOOK_EXE;
-}
-
 RunResult run_gradebook(const std::filesystem::path& dir, std::string_view input,
-                        const std::vector<std::string>& env) {
+                        const std::vector<std::string>& env, const Program& program) {
   // Input and output go through files beside the test directory, so that a
   // program that stops reading cannot block on a pipe.
   std::string io = dir.string() + ".io";
@@ -39,7 +34,10 @@ RunResult run_gradebook(const std::filesystem::path& dir, std::string_view input
     std::ofstream f(in_path, std::ios::binary);
     f.write(input.data(), static_cast<std::streamsize>(input.size()));
   }
-  std::string exe = gradebook_path();
+  std::vector<std::string> command = program.command();
+  std::vector<char*> argv;
+  for (std::string& arg : command) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
@@ -52,8 +50,7 @@ RunResult run_gradebook(const std::filesystem::path& dir, std::string_view input
     dup2(err, 2);
     setenv("LC_ALL", "C", 1);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-    execv(exe.c_str(), argv);
+    execv(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;

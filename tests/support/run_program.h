@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/program.h"
+
 struct RunResult {
   std::string out;  // standard output
   std::string err;  // standard error
@@ -15,7 +17,5 @@ struct RunResult {
 
 // Extra environment settings ("NAME=value"); LC_ALL=C unless one sets it.
 RunResult run_gradebook(const std::filesystem::path& dir, std::string_view input,
-                        const std::vector<std::string>& env = {});
-
-// Path of the program under test.
-std::string gradebook_path();
+                        const std::vector<std::string>& env = {},
+                        const Program& program = program_under_test());
