@@ -1,6 +1,7 @@
 // The console's side of the platform: standard input and output as bytes,
-// whether output is a terminal, and clearing it. One implementation per
-// platform; nothing else in the program touches the console directly.
+// the console's character set, whether output is a terminal, and clearing
+// it. One implementation per platform; nothing else in the program touches
+// the console directly.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +9,15 @@
 
 namespace platform {
 
+enum class Charset {
+  gbk,   // the program's own bytes go through as they are
+  utf8,  // texts are converted both ways
+};
+
 // Called once at start, before any other function here.
 void start_console();
+// The console's character set, as the locale named it at start.
+Charset console_charset();
 // Whether standard output is a terminal (a screen to clear).
 bool output_is_terminal();
 // Clears the terminal; only called when output_is_terminal().
