@@ -29,7 +29,6 @@ bool input_over = false;
 std::string pending;         // converted console input not yet handed out
 std::wstring cut_surrogate;  // the first half of a pair cut by a console read
 
-constexpr char kCtrlZ = '\x1a';
 // Characters per console read or write: well within what every console takes.
 constexpr DWORD kConsoleChunk = 8192;
 
@@ -112,9 +111,9 @@ void clear_terminal() {
 std::size_t read_input(char* buf, std::size_t n) {
   if (input_over) return 0;
   std::size_t got = read_bytes(buf, n);
-  char* stop = std::find(buf, buf + got, kCtrlZ);
-  if (got == 0 || stop != buf + got) input_over = true;
-  return static_cast<std::size_t>(stop - buf);
+  std::size_t text = before_ctrl_z(buf, got);
+  if (got == 0 || text < got) input_over = true;
+  return text;
 }
 
 bool write_output(std::string_view bytes) {

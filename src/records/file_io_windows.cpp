@@ -2,7 +2,7 @@
 // with the text-mode line break (CR LF) written here; an exclusive
 // LockFileEx lock for appending, and a synced temporary file moved over the
 // old one for replacing. Reading takes CR LF and LF alike, since CR is
-// whitespace to the record reader.
+// whitespace to the record reader, and ends at a Ctrl-Z as text mode does.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -56,7 +56,11 @@ InputFile::~InputFile() {
 std::size_t InputFile::read(char* buf, std::size_t n) {
   constexpr std::size_t kMaxChunk = 1 << 30;  // _read takes an unsigned count
   int got = ::_read(fd_, buf, static_cast<unsigned>(std::min(n, kMaxChunk)));
-  return got < 0 ? 0 : static_cast<std::size_t>(got);
+  if (got <= 0) return 0;
+  std::size_t text = before_ctrl_z(buf, static_cast<std::size_t>(got));
+  // Past a Ctrl-Z the file is over: every later read finds its end.
+  if (text < static_cast<std::size_t>(got)) ::_lseeki64(fd_, 0, SEEK_END);
+  return text;
 }
 
 // --- AppendFile ---
