@@ -1,18 +1,43 @@
-// The console on POSIX: file descriptors 0 and 1, and the terminal's own
-// escape sequence for clearing.
+// The console on POSIX: file descriptors 0 and 1, the locale's character
+// set, and the terminal's own escape sequence for clearing.
+#include <langinfo.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 
 #include "console/platform.h"
 
 namespace platform {
 
+namespace {
+
+Charset charset = Charset::gbk;
+
+// The character set of the user's locale; GBK for anything but UTF-8, as
+// GBK is what the program speaks natively.
+Charset locale_charset() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return Charset::gbk;
+  const char* codeset = nl_langinfo(CODESET);
+  Charset found = (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0)
+                      ? Charset::utf8
+                      : Charset::gbk;
+  // Nothing else may depend on the locale: back to C.
+  std::setlocale(LC_CTYPE, "C");
+  return found;
+}
+
+}  // namespace
+
 void start_console() {
   // A reader that goes away (a closed pipe) must not kill the run mid-write.
   std::signal(SIGPIPE, SIG_IGN);
+  charset = locale_charset();
 }
+
+Charset console_charset() { return charset; }
 
 bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 

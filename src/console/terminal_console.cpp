@@ -1,5 +1,7 @@
 #include "console/terminal_console.h"
 
+#include <stdexcept>
+
 #include "console/platform.h"
 
 namespace {
@@ -7,12 +9,28 @@ constexpr std::size_t kOutputBlock = 1 << 16;
 constexpr std::size_t kInputBlock = 1 << 16;
 }  // namespace
 
-TerminalConsole::TerminalConsole() : output_is_terminal_(platform::output_is_terminal()) {}
+TerminalConsole::TerminalConsole() : output_is_terminal_(platform::output_is_terminal()) {
+  if (platform::console_charset() != platform::Charset::utf8) return;
+  try {
+    to_console_ = std::make_unique<encoding::GbkToUtf8>();
+    from_console_ = std::make_unique<encoding::Utf8ToGbk>();
+  } catch (const std::runtime_error&) {
+    // A system without the conversion: GBK bytes as they are still keep the
+    // files right, which matters more than the look of the screen.
+    to_console_.reset();
+    from_console_.reset();
+  }
+}
 
 TerminalConsole::~TerminalConsole() { flush(); }
 
 void TerminalConsole::write(std::string_view gbk) {
-  out_ += gbk;
+  // Every write is whole texts, so no character is cut between two writes.
+  if (to_console_) {
+    to_console_->convert(gbk, out_);
+  } else {
+    out_ += gbk;
+  }
   if (out_.size() >= kOutputBlock) flush();
 }
 
@@ -31,10 +49,25 @@ void TerminalConsole::flush() {
 }
 
 bool TerminalConsole::fill(std::string& buf) {
+  if (input_over_) return false;
   flush();
-  std::size_t old = buf.size();
-  buf.resize(old + kInputBlock);
-  std::size_t n = platform::read_input(buf.data() + old, kInputBlock);
-  buf.resize(old + n);
-  return n > 0;
+  // On a GBK console the bytes go straight into `buf`; on a UTF-8 one they
+  // pass through `raw_` and the converter.
+  std::string& into = from_console_ ? raw_ : buf;
+  std::size_t old = into.size();
+  into.resize(old + kInputBlock);
+  std::size_t n = platform::read_input(into.data() + old, kInputBlock);
+  into.resize(old + n);
+  input_over_ = n == 0;
+  if (!from_console_) return !input_over_;
+  std::size_t had = buf.size();
+  if (input_over_) {
+    // A character cut by the end of input is one that cannot be used.
+    from_console_->finish(buf);
+    return buf.size() > had;
+  }
+  // May add nothing yet: the piece was only the start of a character.
+  from_console_->feed(raw_, buf);
+  raw_.clear();
+  return true;
 }

@@ -1,12 +1,16 @@
 // The real console: standard input and output, buffered so that a long
 // listing goes out in large writes, flushed before every wait for input so
-// that each prompt is visible first.
+// that each prompt is visible first. On a UTF-8 console it converts: GBK
+// to UTF-8 on the way out, UTF-8 to GBK on the way in, so that the rest of
+// the program sees GBK only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/encoding.h"
 
 class TerminalConsole : public Console {
  public:
@@ -23,6 +27,11 @@ class TerminalConsole : public Console {
   bool fill(std::string& buf) override;
 
  private:
-  std::string out_;
+  std::string out_;  // bytes for the console, converted already
   bool output_is_terminal_;
+  bool input_over_ = false;
+  // Both set on a UTF-8 console, neither on a GBK one.
+  std::unique_ptr<encoding::GbkToUtf8> to_console_;
+  std::unique_ptr<encoding::Utf8ToGbk> from_console_;
+  std::string raw_;  // input as read, before conversion
 };

@@ -36,6 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"FourByteNameGetsNone", "", "1\n1 李四 1 1\n\n", kPrompts, "1  李四  1.0  1\n"},
         Scenario{"ThirtyOneByteName", "", "1\n1 abcdefghijklmnopqrstuvwxyz01234 1 1\n\n",
                  kPrompts, "1  abcdefghijklmnopqrstuvwxyz01234  1.0  1\n"},
+        // 30 bytes in GBK (45 typed in UTF-8): the limit counts GBK bytes.
+        Scenario{"NameOfFifteenChineseCharacters", "",
+                 "1\n1 一二三四五六七八九十一二三四五 1 1\n\n", kPrompts,
+                 "1  一二三四五六七八九十一二三四五  1.0  1\n"},
         Scenario{"ScoreRoundedToOneDecimal", "", "1\n1 a 85.26 1\n\n", kPrompts,
                  "1  a     85.3  1\n"},
         Scenario{"ScoreWithExponent", "", "1\n1 a 8.5e1 1\n\n", kPrompts, "1  a     85.0  1\n"},

@@ -59,13 +59,21 @@ std::string out_txt_as_written(const Scenario& s) {
 
 }  // namespace
 
-void check_scenario(const Scenario& s) {
+void check_scenario_on(const Scenario& s, ConsoleKind console) {
   TempDir dir;
   if (s.out_txt) dir.write("out.txt", gbk(*s.out_txt));
-  RunResult r = run_gradebook(dir.path(), gbk(s.input));
+  const bool utf8 = console == ConsoleKind::utf8;
+  if (utf8) {
+    ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
+  }
+  RunResult r = utf8 ? run_gradebook(dir.path(), s.input, kUtf8Console)
+                     : run_gradebook(dir.path(), gbk(s.input));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, written_screen(s.shown)) << "shown:\n" << readable(r.out);
+  const std::string expected = whole_screen(s.shown);
+  EXPECT_EQ(r.out, utf8 ? as_written(expected) : written_screen(s.shown))
+      << "shown:\n"
+      << (utf8 ? r.out : readable(r.out));
   if (s.out_txt_after) {
     EXPECT_EQ(dir.read("out.txt"), gbk(out_txt_as_written(s))) << readable(dir.read("out.txt"));
   } else if (s.out_txt) {
@@ -78,5 +86,16 @@ void check_scenario(const Scenario& s) {
         << readable(dir.read("out.dat"));
   } else {
     EXPECT_FALSE(dir.exists("out.dat")) << "out.dat must not be made";
+  }
+}
+
+void check_scenario(const Scenario& s) {
+  {
+    SCOPED_TRACE("on a GBK console");
+    check_scenario_on(s, ConsoleKind::gbk);
+  }
+  {
+    SCOPED_TRACE("on a UTF-8 console");
+    check_scenario_on(s, ConsoleKind::utf8);
   }
 }

@@ -31,7 +31,15 @@ struct Scenario {
 
 inline std::ostream& operator<<(std::ostream& os, const Scenario& s) { return os << s.name; }
 
-// Runs the scenario and checks standard output, exit status, out.txt and out.dat.
+enum class ConsoleKind {
+  gbk,   // LC_ALL=C: the user types GBK and sees GBK
+  utf8,  // LC_ALL=C.UTF-8: the user types UTF-8 (as is) and sees UTF-8
+};
+
+// Runs the scenario on one kind of console and checks standard output, exit
+// status, out.txt and out.dat; the files are GBK whatever the console.
+void check_scenario_on(const Scenario& s, ConsoleKind console);
+// The same on both kinds: a GBK console and a UTF-8 one make the same files.
 void check_scenario(const Scenario& s);
 
 // For INSTANTIATE_TEST_SUITE_P: the scenario's name as the test's name.

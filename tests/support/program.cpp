@@ -24,8 +24,9 @@ Program from_environment() {
 
 }  // namespace
 
-std::vector<std::string> Program::command() const {
+std::vector<std::string> Program::command(bool utf8_console) const {
   if (runner.empty()) return {exe};
+  if (windows && utf8_console) return {runner, "--utf8-console", exe};
   return {runner, exe};
 }
 

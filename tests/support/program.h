@@ -12,8 +12,10 @@ struct Program {
   std::string runner;    // when not empty, the exe is started through it
   bool windows = false;  // the Windows build: the lines it writes end with CR LF
 
-  // The command line that starts the build.
-  std::vector<std::string> command() const;
+  // The command line that starts the build; at a UTF-8 console when
+  // `utf8_console` (on Windows the runner makes one: the locale means
+  // nothing there).
+  std::vector<std::string> command(bool utf8_console = false) const;
 };
 
 // The build under test: GRADEBOOK_EXE (default: the Linux build), started

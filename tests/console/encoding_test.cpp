@@ -1,0 +1,161 @@
+#include "console/encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/utf8.h"
+#include "support/gbk.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kFffd = "\uFFFD";
+
+std::string shown(std::string_view gbk_bytes) {
+  encoding::GbkToUtf8 c;
+  std::string out;
+  c.convert(gbk_bytes, out);
+  return out;
+}
+
+// Feeds `pieces` one after another, then ends the input.
+std::string typed(const std::vector<std::string>& pieces) {
+  encoding::Utf8ToGbk c;
+  std::string out;
+  for (const std::string& p : pieces) c.feed(p, out);
+  c.finish(out);
+  return out;
+}
+
+std::string hex(std::string_view bytes) {
+  std::string s;
+  for (unsigned char c : bytes) {
+    static const char kHex[] = "0123456789abcdef";
+    s += kHex[c >> 4];
+    s += kHex[c & 15];
+    s += ' ';
+  }
+  return s;
+}
+
+TEST(Utf8Prefix, SequencesAndWhereTheyStop) {
+  struct Case {
+    std::string bytes;
+    std::size_t length;
+    Utf8Kind kind;
+  } cases[] = {
+      {"a", 1, Utf8Kind::whole},
+      {"\0"s, 1, Utf8Kind::whole},
+      {"\u00e9x", 2, Utf8Kind::whole},
+      {"\u5f20", 3, Utf8Kind::whole},
+      {"\U0001F600", 4, Utf8Kind::whole},
+      {"\U0010FFFF", 4, Utf8Kind::whole},
+      {"\xE5", 1, Utf8Kind::cut},
+      {"\xE5\xBC", 2, Utf8Kind::cut},
+      {"\xF0\x9F\x98", 3, Utf8Kind::cut},
+      {"\xE5\xBC ", 2, Utf8Kind::ill_formed},
+      {"\x80", 1, Utf8Kind::ill_formed},
+      {"\xBF", 1, Utf8Kind::ill_formed},
+      {"\xC0\xAF", 1, Utf8Kind::ill_formed},          // overlong
+      {"\xC1", 1, Utf8Kind::ill_formed},              // overlong, even cut
+      {"\xE0\x80\x80", 1, Utf8Kind::ill_formed},      // overlong
+      {"\xED\xA0\x80", 1, Utf8Kind::ill_formed},      // surrogate
+      {"\xF4\x90\x80\x80", 1, Utf8Kind::ill_formed},  // past U+10FFFF
+      {"\xF5", 1, Utf8Kind::ill_formed},
+      {"\xFF", 1, Utf8Kind::ill_formed},
+      {"\xF0\x9F\x98\x41", 3, Utf8Kind::ill_formed},
+  };
+  for (const Case& c : cases) {
+    Utf8Prefix p = utf8_prefix(c.bytes);
+    EXPECT_EQ(p.length, c.length) << hex(c.bytes);
+    EXPECT_EQ(p.kind, c.kind) << hex(c.bytes);
+  }
+}
+
+TEST(GbkToUtf8, ConvertsTextAndReplacesEachBadByte) {
+  struct Case {
+    std::string gbk;
+    std::string utf8;
+  } cases[] = {
+      {"", ""},
+      {"ab 1.0\t\n\r\0"s, "ab 1.0\t\n\r\0"s},
+      {gbk("张三 菜单！■□"), "张三 菜单！■□"},
+      {"a\xFF"
+       "b",
+       "a" + kFffd + "b"},
+      {"\xFF\xFF" + gbk("张"), kFffd + kFffd + "张"},
+      {"c\x81", "c" + kFffd},      // lead byte at the end
+      {"\x81\t1", kFffd + "\t1"},  // lead byte before an ASCII byte
+      {"\x81"
+       "85.0",
+       kFffd + "85.0"},              // digits are no trail bytes
+      {"\x81\x7F", kFffd + "\x7F"},  // 0x7F is no trail byte
+      {"\xFE\xFF", kFffd + kFffd},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown(c.gbk), c.utf8) << hex(c.gbk);
+}
+
+TEST(GbkToUtf8, AppendsAndGoesOnAfterEachCall) {
+  encoding::GbkToUtf8 c;
+  std::string out = "x";
+  c.convert("\x81", out);
+  c.convert(gbk("李"), out);
+  EXPECT_EQ(out, "x" + kFffd + "李");
+}
+
+TEST(Utf8ToGbk, ConvertsAndTurnsWhatCannotBeSavedIntoNul) {
+  struct Case {
+    std::string utf8;
+    std::string gbk;
+  } cases[] = {
+      {"", ""},
+      {"Bob 85.5\t\n\r\v\f", "Bob 85.5\t\n\r\v\f"},
+      {"张三 李四光\n", gbk("张三 李四光\n")},
+      {"\0"s, "\0"s},
+      {"a\xFF"
+       "b",
+       "a\0b"s},
+      {"\x80\x80", "\0\0"s},
+      {"\xC0\xAF", "\0\0"s},
+      {"\xED\xA0\x80", "\0\0\0"s},
+      {"\xE5\xBC \xE5\xBC\n", "\0 \0\n"s},  // a cut character never takes the whitespace
+      {"张\U0001F600", gbk("张") + "\0"s},  // an emoji: no GBK form
+      {"\u0e01x", "\0x"s},                  // Thai: no GBK form
+      {"\xE5\xBC", "\0"s},                  // cut by the end of input
+  };
+  for (const Case& c : cases) EXPECT_EQ(typed({c.utf8}), c.gbk) << hex(c.utf8);
+}
+
+// However the input is cut into pieces, the result is that of one piece.
+TEST(Utf8ToGbk, EverySplitGivesTheSameBytes) {
+  const std::string text = "1 张三\U0001F600\xFFé\n\xE5\xBC 李";
+  const std::string whole = typed({text});
+  ASSERT_EQ(whole, "1 " + gbk("张三") + "\0\0"s + gbk("é") + "\n\0 "s + gbk("李"));
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    for (std::size_t j = i; j <= text.size(); ++j) {
+      EXPECT_EQ(typed({text.substr(0, i), text.substr(i, j - i), text.substr(j)}), whole)
+          << "split at " << i << " and " << j;
+    }
+  }
+  std::vector<std::string> bytes;
+  for (char c : text) bytes.emplace_back(1, c);
+  EXPECT_EQ(typed(bytes), whole);
+}
+
+TEST(Utf8ToGbk, CutCharacterAddsNothingUntilComplete) {
+  encoding::Utf8ToGbk c;
+  std::string out;
+  c.feed("a\xE5", out);
+  EXPECT_EQ(out, "a");
+  c.feed("\xBC", out);
+  EXPECT_EQ(out, "a");
+  c.feed("\xA0", out);
+  EXPECT_EQ(out, "a" + gbk("张"));
+  c.finish(out);
+  EXPECT_EQ(out, "a" + gbk("张")) << "nothing was kept back";
+}
+
+}  // namespace

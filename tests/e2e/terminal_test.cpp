@@ -1,0 +1,274 @@
+// The program in a real terminal (tmux) that speaks UTF-8, typed at as a
+// user types: the screen is cleared, each prompt shows before the program
+// waits, the menu reads and lines up, and a record added in one run is
+// listed by the next.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/scenario.h"
+#include "support/program.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kWidth = 120;
+constexpr int kHeight = 50;
+constexpr auto kPatience = std::chrono::seconds(20);
+
+bool tmux_installed() {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (!dir.empty() && access((dir + "/tmux").c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// Columns a character takes on the terminal: every character of the
+// program's texts beyond ASCII is a wide one (Chinese, full-width marks).
+int columns(unsigned char lead) { return lead < 0x80 ? 1 : 2; }
+
+// Screen lines of `text` as the terminal shows them: tabs every 8 columns
+// turned into spaces, as capture-pane gives them.
+std::vector<std::string> as_shown(std::string_view text) {
+  std::vector<std::string> lines(1);
+  int col = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      lines.emplace_back();
+      col = 0;
+    } else if (c == '\t') {
+      int next = (col / 8 + 1) * 8;
+      lines.back().append(static_cast<std::size_t>(next - col), ' ');
+      col = next;
+    } else {
+      lines.back() += text[i];
+      if ((c & 0xC0) != 0x80) col += columns(c);
+    }
+  }
+  return lines;
+}
+
+// Column (from 1) of the last character of a shown line.
+int last_column(std::string_view line) {
+  int col = 0;
+  for (unsigned char c : line) {
+    if ((c & 0xC0) != 0x80) col += columns(c);
+  }
+  return col;
+}
+
+// One tmux server of its own, with one window, ended with the test.
+class Tmux {
+ public:
+  Tmux(const std::filesystem::path& dir) : socket_("gradebook-test-" + std::to_string(getpid())) {
+    run({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(kWidth), "-y",
+         std::to_string(kHeight), "-c", dir.string(), "sh"});
+  }
+  ~Tmux() { run({"kill-server"}); }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  // Types `text` as it is, then Enter.
+  void type_line(const std::string& text) {
+    if (!text.empty()) run({"send-keys", "-l", text});
+    run({"send-keys", "Enter"});
+  }
+
+  std::vector<std::string> screen() {
+    std::vector<std::string> lines;
+    std::stringstream all(run({"capture-pane", "-p"}));
+    std::string line;
+    while (std::getline(all, line)) lines.push_back(line);
+    return lines;
+  }
+  std::string screen_text() {
+    std::string s;
+    for (const std::string& l : screen()) s += l + "\n";
+    return s;
+  }
+  std::string foreground_command() {
+    std::string s = run({"display-message", "-p", "#{pane_current_command}"});
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  }
+  std::string cursor() {
+    std::string s = run({"display-message", "-p", "#{cursor_x},#{cursor_y}"});
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  }
+
+  // Waits until `ready` holds; false after kPatience.
+  bool wait_for(const std::function<bool()>& ready) {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  bool wait_for_text(const std::string& text) {
+    return wait_for([&] { return screen_text().find(text) != std::string::npos; });
+  }
+
+ private:
+  // Runs tmux with `args` against this server; returns its standard output.
+  // The server is started in a UTF-8 locale, and so is the shell in it.
+  std::string run(const std::vector<std::string>& args) {
+    std::vector<std::string> words = {"tmux", "-L", socket_};
+    words.insert(words.end(), args.begin(), args.end());
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      unsetenv("TMUX");
+      setenv("LC_ALL", "C.UTF-8", 1);
+      std::vector<char*> argv;
+      for (std::string& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      execvp("tmux", argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status;
+    waitpid(pid, &status, 0);
+    return out;
+  }
+
+  std::string socket_;
+};
+
+// The menu as it must stand at the top of the screen, then whatever the
+// program wrote after it.
+void expect_menu_at_top(const std::vector<std::string>& screen) {
+  std::vector<std::string> menu = as_shown(start_screen());
+  ASSERT_GE(screen.size(), menu.size());
+  for (std::size_t i = 0; i < menu.size(); ++i) {
+    // capture-pane drops trailing spaces; the last line is the prompt's.
+    std::string want = menu[i];
+    while (!want.empty() && want.back() == ' ') want.pop_back();
+    EXPECT_EQ(screen[i], want) << "screen line " << i + 1;
+  }
+}
+
+TEST(RealTerminal, MenuAlignedAndRecordAddedThenListed) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: no real terminal to run in";
+  if (testing_windows_build()) {
+    GTEST_SKIP() << "Wine's console lays wide characters out unlike a Windows console";
+  }
+  ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
+  TempDir dir;
+  Tmux tmux(dir.path());
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
+  const std::string exe = gradebook_path();
+
+  // First run: add a record.
+  tmux.type_line(exe);
+  ASSERT_TRUE(tmux.wait_for_text("请输入您接下来想进行的操作")) << tmux.screen_text();
+  std::vector<std::string> screen = tmux.screen();
+  // Cleared: the command line typed to the shell is gone.
+  expect_menu_at_top(screen);
+  EXPECT_EQ(tmux.cursor(), "50,14") << "the cursor waits after the prompt's indentation";
+  // The closing asterisks of the option rows under the last one of the star rows.
+  EXPECT_EQ(last_column(screen[4]), 57);
+  for (int row = 6; row <= 10; ++row) EXPECT_EQ(last_column(screen[row]), 57) << screen[row];
+  EXPECT_EQ(last_column(screen[11]), 57);
+  EXPECT_EQ(last_column(screen[5]), 55) << "the heading row";
+
+  tmux.type_line("1");
+  ASSERT_TRUE(tmux.wait_for_text("输入学生的学号：")) << tmux.screen_text();
+  tmux.type_line("1001");
+  ASSERT_TRUE(tmux.wait_for_text("输入学生的姓名：")) << tmux.screen_text();
+  tmux.type_line("张三");
+  ASSERT_TRUE(tmux.wait_for_text("输入学生的C语言成绩：")) << tmux.screen_text();
+  tmux.type_line("85");
+  ASSERT_TRUE(tmux.wait_for_text("输入添加成绩的时间：")) << tmux.screen_text();
+  tmux.type_line("20240101");
+  tmux.type_line("");  // the pause
+  ASSERT_TRUE(tmux.wait_for_text("程序已结束")) << tmux.screen_text();
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
+  EXPECT_EQ(dir.read("out.txt"), "1001  \xD5\xC5\xC8\xFD  85.0  20240101\n");
+
+  // Second run: list it, on a screen cleared of the first run.
+  tmux.type_line(exe);
+  ASSERT_TRUE(tmux.wait_for_text("请输入您接下来想进行的操作")) << tmux.screen_text();
+  expect_menu_at_top(tmux.screen());
+  EXPECT_EQ(tmux.screen_text().find("输入学生的学号"), std::string::npos) << tmux.screen_text();
+  tmux.type_line("2");
+  ASSERT_TRUE(tmux.wait_for_text("程序已结束")) << tmux.screen_text();
+  screen = tmux.screen();
+  ASSERT_GE(screen.size(), 17u);
+  EXPECT_EQ(screen[15], as_shown("\t\t\t全部的学生信息：")[0]);
+  EXPECT_EQ(screen[16], as_shown("\t\t\t1001\t张三\t85.0\t20240101")[0]);
+}
+
+// The Windows build at a console (Wine's, in the terminal) whose code page
+// is 65001: the screen cleared by cls, the dialogue in UTF-8, the typed
+// name stored as GBK. Wine lays wide characters out unlike a Windows
+// console, so columns are not checked.
+TEST(RealTerminal, WindowsConsoleAtUtf8) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: no real terminal to run in";
+  if (!testing_windows_build()) GTEST_SKIP() << "a console of the Windows build";
+  ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
+  TempDir dir;
+  Tmux tmux(dir.path());
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
+  std::string exe = "Z:" + program_under_test().exe;
+  std::replace(exe.begin(), exe.end(), '/', '\\');
+  const std::string command =
+      program_under_test().runner + " cmd /c chcp 65001 '>nul' '&' '" + exe + "'";
+  const std::vector<std::string> menu = as_shown(start_screen());
+
+  tmux.type_line(command);
+  ASSERT_TRUE(tmux.wait_for_text("请输入您接下来想进行的操作")) << tmux.screen_text();
+  std::vector<std::string> screen = tmux.screen();
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(screen[2], menu[2]) << "cleared: the title on the third line";
+  EXPECT_EQ(tmux.screen_text().find("chcp"), std::string::npos) << tmux.screen_text();
+  for (const char* answer : {"1", "1001", "张三", "85", "20240101", ""}) tmux.type_line(answer);
+  ASSERT_TRUE(tmux.wait_for_text("程序已结束")) << tmux.screen_text();
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
+  EXPECT_NE(tmux.screen_text().find("输入学生的学号：1001"), std::string::npos)
+      << tmux.screen_text();
+  EXPECT_EQ(dir.read("out.txt"), "1001  \xD5\xC5\xC8\xFD  85.0  20240101\r\n");
+
+  // Second run: list it, on a screen cleared of the first run.
+  tmux.type_line(command);
+  ASSERT_TRUE(tmux.wait_for([&] {
+    std::string shown = tmux.screen_text();
+    return shown.find("输入学生的学号") == std::string::npos &&
+           shown.find("请输入您接下来想进行的操作") != std::string::npos;
+  })) << "cleared again:\n"
+      << tmux.screen_text();
+  tmux.type_line("2");
+  ASSERT_TRUE(tmux.wait_for_text("程序已结束")) << tmux.screen_text();
+  EXPECT_NE(tmux.screen_text().find("全部的学生信息："), std::string::npos) << tmux.screen_text();
+  EXPECT_NE(tmux.screen_text().find("张三"), std::string::npos) << tmux.screen_text();
+}
+
+}  // namespace

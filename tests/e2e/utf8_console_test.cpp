@@ -1,0 +1,182 @@
+// A console that speaks UTF-8 (LC_ALL=C.UTF-8): names typed in UTF-8 are
+// stored as GBK, the program speaks UTF-8, and what has no form on the
+// other side is refused (typed) or shown as U+FFFD (stored).
+#include <gtest/gtest.h>
+
+#include "e2e/scenario.h"
+#include "support/gbk.h"
+#include "support/program.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+using std::chrono::milliseconds;
+
+const std::string kNum = "输入学生的学号：";
+const std::string kName = "输入学生的姓名：";
+const std::string kScore = "输入学生的C语言成绩：";
+const std::string kTime = "输入添加成绩的时间：";
+const std::string kPrompts = kNum + kName + kScore + kTime;
+const std::string kUnsaveable = "姓名含有无法保存的字符，请重新输入！\n";
+const std::string kBad = "输入有误，请重新输入！\n";
+const std::string kAskAgain =
+    "\t\t\t\t\t无效的操作！请输入正确的操作！\n"
+    "\t\t\t\t      请输入您接下来想进行的操作\n"
+    "\t\t\t\t\t\t  ";
+const std::string kLookByName =
+    "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的姓名：";
+const std::string kFffd = "\uFFFD";
+
+RunResult run_utf8(const TempDir& dir, std::string_view input) {
+  EXPECT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
+  return run_gradebook(dir.path(), input, kUtf8Console);
+}
+
+// whole_screen(shown) as the build under test writes it to a UTF-8 console.
+std::string utf8_screen(std::string_view shown) { return as_written(whole_screen(shown)); }
+
+TEST(Utf8Console, WholeDialogueIsUtf8) {
+  TempDir dir;
+  RunResult r = run_utf8(dir, "0\n");
+  EXPECT_EQ(r.out, utf8_screen(""));
+  EXPECT_EQ(r.status, 0);
+}
+
+// Bytes written out here, so that the check does not rest on the tests' own
+// converter.
+TEST(Utf8Console, TypedNameStoredAsGbk) {
+  TempDir dir;
+  RunResult r = run_utf8(dir, "1\n1001\n张三\n85\n7\n\n");
+  EXPECT_EQ(r.out, utf8_screen(kPrompts));
+  EXPECT_EQ(dir.read("out.txt"), as_written("1001  \xD5\xC5\xC8\xFD  85.0  7\n"));
+}
+
+TEST(Utf8Console, GbkOutTxtListedAsUtf8) {
+  TempDir dir;
+  dir.write("out.txt", "1001  \xD5\xC5\xC8\xFD  85.0  7\n");
+  RunResult r = run_utf8(dir, "2\n");
+  EXPECT_EQ(r.out, utf8_screen("\t\t\t全部的学生信息：\n\t\t\t1001\t张三\t85.0\t7\n"));
+}
+
+// Input that cannot be held in GBK: refused at a name, a bad answer at a
+// number, and never the end of the run. Not one of these stores anything
+// of it.
+class UnconvertibleInput : public testing::TestWithParam<Scenario> {};
+TEST_P(UnconvertibleInput, IsRefused) { check_scenario_on(GetParam(), ConsoleKind::utf8); }
+
+const std::string kRefusedThenOk = kNum + kName + kUnsaveable + kName + kScore + kTime;
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnconvertibleInput,
+    testing::Values(
+        Scenario{"InvalidByte", "",
+                 "1\n1\na\xFF"
+                 "b rest\nok 1 1\n\n",
+                 kRefusedThenOk, "1  ok    1.0  1\n"},
+        Scenario{"LoneContinuationByte", "", "1\n1\n\x80\nok 1 1\n\n", kRefusedThenOk,
+                 "1  ok    1.0  1\n"},
+        Scenario{"OverlongForm", "", "1\n1\n\xC0\xAF\nok 1 1\n\n", kRefusedThenOk,
+                 "1  ok    1.0  1\n"},
+        Scenario{"Surrogate", "", "1\n1\n\xED\xA0\x80\nok 1 1\n\n", kRefusedThenOk,
+                 "1  ok    1.0  1\n"},
+        Scenario{"CutBeforeLineBreak", "", "1\n1\n张\xE4\xB8\nok 1 1\n\n", kRefusedThenOk,
+                 "1  ok    1.0  1\n"},
+        Scenario{"Emoji", "", "1\n1\n张\U0001F600\nok 1 1\n\n", kRefusedThenOk,
+                 "1  ok    1.0  1\n"},
+        Scenario{"ThaiLetter", "", "1\n1\n\u0e01\nok 1 1\n\n", kRefusedThenOk, "1  ok    1.0  1\n"},
+        Scenario{"UnsaveableWinsOverTooLong", "",
+                 "1\n1\n" + std::string(40, 'a') + "\U0001F600\nok 1 1\n\n", kRefusedThenOk,
+                 "1  ok    1.0  1\n"},
+        Scenario{"CutByEndOfInput", "", "1\n1\n张\xE4", kNum + kName + kUnsaveable + kName + "\n"},
+        Scenario{"AtLookUpByName", "1  张三    85.0  1\n", "4\n2\n\U0001F600\n张三\n",
+                 kLookByName + kUnsaveable + "请输入查询的姓名：1张三85.01\n"}),
+    ScenarioName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Elsewhere, UnconvertibleInput,
+    testing::Values(Scenario{"EmojiAsNumber", "", "1\n\U0001F600\n1 a 1 1\n\n",
+                             kNum + kBad + kPrompts, "1  a     1.0  1\n"},
+                    Scenario{"InvalidByteAsScore", "", "1\n1 a \xFF\n1 1\n\n",
+                             kNum + kName + kScore + kBad + kScore + kTime, "1  a     1.0  1\n"},
+                    Scenario{"EmojiAsChoice", std::nullopt, "\U0001F600\n0\n", kAskAgain},
+                    Scenario{"EmojiAtThePause", "", "1\n1 a 1 1\n\U0001F600\n", kPrompts,
+                             "1  a     1.0  1\n"}),
+    ScenarioName());
+
+// A character cut between two reads of standard input is put together
+// again: the pieces are written to a pipe apart.
+TEST(Utf8Console, NameSplitAcrossReads) {
+  ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
+  const std::string name = "张三";  // E5 BC A0 E4 B8 89
+  for (std::size_t cut : {1, 2, 4, 5}) {
+    TempDir dir;
+    RunResult r = run_gradebook_in_pieces(
+        dir.path(), {"1\n1001\n" + name.substr(0, cut), name.substr(cut) + "\n85\n7\n\n"},
+        milliseconds(200), kUtf8Console);
+    EXPECT_EQ(r.out, utf8_screen(kPrompts)) << "cut after byte " << cut;
+    EXPECT_EQ(dir.read("out.txt"), as_written("1001  \xD5\xC5\xC8\xFD  85.0  7\n"))
+        << "cut after byte " << cut;
+  }
+}
+
+// Names as a hand-edited out.txt may hold them, not GBK: each bad byte is
+// shown as U+FFFD, and the run goes on.
+const std::string kBadGbkBook =
+    "1  a\xFF"
+    "b  95.0  1\n"
+    "2  \x81  85.0  2\n"
+    "3  \xFF\xFF\xD5\xC5  50.0  3\n";
+
+TEST(Utf8Console, BadGbkNamesShownWithReplacementCharacters) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string shown;
+  } cases[] = {
+      {"listing", "2\n",
+       "\t\t\t全部的学生信息：\n"
+       "\t\t\t1\ta" +
+           kFffd +
+           "b\t95.0\t1\n"
+           "\t\t\t2\t" +
+           kFffd +
+           "\t85.0\t2\n"
+           "\t\t\t3\t" +
+           kFffd + kFffd + "张\t50.0\t3\n"},
+      {"look-up", "4\n1\n2\n",
+       "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的学号：2" + kFffd +
+           "85.02\n"},
+      {"band report", "5\n",
+       "\t\t\t1a" + kFffd +
+           "b95.01\n\n\n\t\t\t  90分以上学生的信息!\n"
+           "\t\t\t2" +
+           kFffd +
+           "85.02\n\n\n\t\t\t  80到89分学生的信息!\n"
+           "\t\t\t3" +
+           kFffd + kFffd + "张50.03\n\n\n\t\t\t  60分以下学生的信息!\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("out.txt", kBadGbkBook);
+    RunResult r = run_utf8(dir, c.input);
+    EXPECT_EQ(r.out, utf8_screen(c.shown)) << c.what;
+    EXPECT_EQ(dir.read("out.txt"), kBadGbkBook) << c.what;
+  }
+}
+
+TEST(Utf8Console, BadGbkNamesKeptByteForByteInOutDat) {
+  TempDir dir;
+  dir.write("out.txt", kBadGbkBook);
+  RunResult r = run_utf8(dir, "3\n1\n2\n60\n9\n");
+  EXPECT_EQ(r.out, utf8_screen("输入1表示用学号修改,输入2表示用姓名修改！请选择:\n"
+                               "请输入修改成绩人的学号：请输入修改的成绩：\n"
+                               "请输入修改成绩的时间：\n修改成功\n"));
+  EXPECT_EQ(dir.read("out.dat"), as_written("1  a\xFF"
+                                            "b  95.0  1\n"
+                                            "2  \x81  60.0  9\n"
+                                            "3  \xFF\xFF\xD5\xC5  50.0  3\n"));
+}
+
+}  // namespace
