@@ -38,7 +38,7 @@ bool is_console(HANDLE h) {
   return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
 }
 
-bool utf16_console() { return charset == Charset::utf8; }
+bool utf8_console() { return charset == Charset::utf8; }
 
 // Reads typed text from the console as UTF-8 into `pending`; false at its end.
 bool read_console() {
@@ -60,7 +60,7 @@ bool read_console() {
 }
 
 std::size_t read_bytes(char* buf, std::size_t n) {
-  if (input_console && utf16_console()) {
+  if (input_console && utf8_console()) {
     while (pending.empty()) {
       if (!read_console()) return 0;
     }
@@ -118,7 +118,7 @@ std::size_t read_input(char* buf, std::size_t n) {
 
 bool write_output(std::string_view bytes) {
   std::string text = to_crlf(bytes);
-  return output_console && utf16_console() ? write_console(text) : write_all(output, text);
+  return output_console && utf8_console() ? write_console(text) : write_all(output, text);
 }
 
 }  // namespace platform
