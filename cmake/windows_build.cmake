@@ -15,7 +15,13 @@ if(NOT GRADEBOOK_WINDOWS STREQUAL "OFF")
   find_program(GRADEBOOK_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
   find_program(GRADEBOOK_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine
                NO_DEFAULT_PATH)
-  if(GRADEBOOK_MINGW_CXX AND GRADEBOOK_WINE64 AND GRADEBOOK_WINESERVER)
+  # Without its preloader, now and then a Wine process fails at start ("failed
+  # to map the shared user data") when a library lands where Windows' fixed
+  # addresses must go.
+  find_program(GRADEBOOK_WINE64_PRELOADER NAMES wine64-preloader PATHS /usr/lib/wine
+               NO_DEFAULT_PATH)
+  if(GRADEBOOK_MINGW_CXX AND GRADEBOOK_WINE64 AND GRADEBOOK_WINESERVER
+     AND GRADEBOOK_WINE64_PRELOADER)
     include(ExternalProject)
     set(windows_dir ${CMAKE_BINARY_DIR}/windows)
     ExternalProject_Add(gradebook_windows
@@ -39,9 +45,9 @@ if(NOT GRADEBOOK_WINDOWS STREQUAL "OFF")
     message(STATUS "Windows build: ${GRADEBOOK_WINDOWS_EXE}, tested under ${GRADEBOOK_WINE64}")
   elseif(GRADEBOOK_WINDOWS STREQUAL "ON")
     message(FATAL_ERROR "GRADEBOOK_WINDOWS=ON needs MinGW-w64 and Wine: "
-                        "apt-get install g++-mingw-w64-x86-64 wine64")
+                        "apt-get install g++-mingw-w64-x86-64 wine64 wine64-preloader")
   else()
     message(STATUS "Windows build skipped: MinGW-w64 or Wine is missing "
-                   "(apt-get install g++-mingw-w64-x86-64 wine64)")
+                   "(apt-get install g++-mingw-w64-x86-64 wine64 wine64-preloader)")
   endif()
 endif()
