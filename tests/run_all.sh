@@ -4,7 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The Windows build and its tests under Wine come along when MinGW-w64 and
+# Wine are installed; CI must run them, so there their absence is an error.
+windows=AUTO
+if [ "${CI:-}" = true ]; then windows=ON; fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRADEBOOK_WINDOWS="$windows"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 

@@ -1,6 +1,7 @@
 // The file operations the grade book needs, behind one small interface so
 // that each platform has its own implementation and the rest has none.
-// Every line handed to a file ends in '\n'.
+// Every line handed to a file ends in '\n', which each platform writes as
+// its own line break (CR LF on Windows).
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@ class InputFile {
  public:
   // nullopt when the file cannot be opened for reading.
   static std::optional<InputFile> open(const char* path);
-  InputFile(InputFile&& other) noexcept;
+  InputFile(InputFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   InputFile& operator=(InputFile&&) = delete;
   ~InputFile();
 
@@ -33,7 +34,8 @@ class AppendFile {
  public:
   // Opens `path` for appending, creating it when missing; nullopt on failure.
   static std::optional<AppendFile> open(const char* path);
-  AppendFile(AppendFile&& other) noexcept;
+  AppendFile(AppendFile&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), readable_(other.readable_) {}
   AppendFile& operator=(AppendFile&&) = delete;
   ~AppendFile();
 
@@ -55,7 +57,13 @@ class ReplaceFile {
  public:
   // nullopt when the temporary file cannot be made.
   static std::optional<ReplaceFile> create(const char* path);
-  ReplaceFile(ReplaceFile&& other) noexcept;
+  ReplaceFile(ReplaceFile&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)),
+        path_(std::move(other.path_)),
+        temp_(std::move(other.temp_)),
+        failed_(other.failed_),
+        // the moved-from object owns no temporary file
+        committed_(std::exchange(other.committed_, true)) {}
   ReplaceFile& operator=(ReplaceFile&&) = delete;
   // Removes the temporary file unless commit() succeeded.
   ~ReplaceFile();

@@ -55,8 +55,6 @@ std::optional<InputFile> InputFile::open(const char* path) {
   return InputFile(fd);
 }
 
-InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
 InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -79,10 +77,6 @@ std::optional<AppendFile> AppendFile::open(const char* path) {
   if (fd < 0) fd = open_retrying(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
   if (fd < 0) return std::nullopt;
   return AppendFile(fd, readable);
-}
-
-AppendFile::AppendFile(AppendFile&& other) noexcept : fd_(other.fd_), readable_(other.readable_) {
-  other.fd_ = -1;
 }
 
 AppendFile::~AppendFile() {
@@ -135,16 +129,6 @@ std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
   mode_t mode = ::stat(path, &st) == 0 ? (st.st_mode & 07777) : new_file_mode();
   ::fchmod(fd, mode);
   return ReplaceFile(fd, path, std::move(temp));
-}
-
-ReplaceFile::ReplaceFile(ReplaceFile&& other) noexcept
-    : fd_(other.fd_),
-      path_(std::move(other.path_)),
-      temp_(std::move(other.temp_)),
-      failed_(other.failed_),
-      committed_(other.committed_) {
-  other.fd_ = -1;
-  other.committed_ = true;  // the moved-from object owns no temporary file
 }
 
 ReplaceFile::~ReplaceFile() {

@@ -6,6 +6,7 @@
 
 #include "e2e/scenario.h"
 #include "support/gbk.h"
+#include "support/program.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -31,8 +32,7 @@ TEST(AppendFailure, OutTxtThatCannotBeOpenedIsReportedFirst) {
   TempDir dir;
   fs::create_directory(dir / "out.txt");
   RunResult r = run_gradebook(dir.path(), "1\n1 a 1 1\n\n");
-  EXPECT_EQ(r.out, gbk(whole_screen("Cannot open the file!\n" + kAddPrompts)))
-      << readable(r.out);
+  EXPECT_EQ(r.out, written_screen("Cannot open the file!\n" + kAddPrompts)) << readable(r.out);
   EXPECT_TRUE(fs::is_empty(dir / "out.txt"));
   EXPECT_EQ(r.status, 0);
 }
@@ -42,7 +42,7 @@ TEST(AppendFailure, FullDiskIsReportedAndLeavesNoFragment) {
   TempDir dir;
   fs::create_symlink("/dev/full", dir / "out.txt");
   RunResult r = run_gradebook(dir.path(), "1\n1 a 1 1\n\n");
-  EXPECT_EQ(r.out, gbk(whole_screen(kAddPrompts + "无法写入 out.txt，记录未保存！\n")))
+  EXPECT_EQ(r.out, written_screen(kAddPrompts + "无法写入 out.txt，记录未保存！\n"))
       << readable(r.out);
   EXPECT_EQ(r.status, 0);
 }
@@ -54,7 +54,7 @@ TEST(ModifyFailure, OutDatThatCannotBeReplacedStaysAsItWas) {
   fs::create_directory(dir / "out.dat");
   dir.write("out.dat/keep", "old");
   RunResult r = run_gradebook(dir.path(), "3\n1\n1\n2\n2\n");
-  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNum + "无法写入 out.dat，修改未保存！\n")))
+  EXPECT_EQ(r.out, written_screen(kModifyByNum + "无法写入 out.dat，修改未保存！\n"))
       << readable(r.out);
   EXPECT_EQ(dir.read("out.dat/keep"), "old");
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}))
@@ -67,7 +67,7 @@ TEST(ModifyFailure, UnreadableOutTxtLeavesEarlierOutDat) {
   dir.write("out.txt", "1 a 1 1\n2 b\n");
   dir.write("out.dat", "earlier\n");
   RunResult r = run_gradebook(dir.path(), "3\n1\n1\n2\n2\n");
-  EXPECT_EQ(r.out, gbk(whole_screen("out.txt 第2条记录无法读取，之后的内容已忽略！\n")));
+  EXPECT_EQ(r.out, written_screen("out.txt 第2条记录无法读取，之后的内容已忽略！\n"));
   EXPECT_EQ(dir.read("out.dat"), "earlier\n");
 }
 
@@ -76,22 +76,24 @@ TEST(RunAfterRun, SecondChangeStartsAgainFromOutTxt) {
   dir.write("out.txt", "1  a     1.0  1\n2  b     2.0  2\n");
   run_gradebook(dir.path(), "3\n1\n1\n50\n5\n");
   RunResult r = run_gradebook(dir.path(), "3\n1\n2\n60\n6\n");
-  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNum + "修改成功\n")));
-  EXPECT_EQ(dir.read("out.dat"), "1  a  1.0  1\n2  b  60.0  6\n");
+  EXPECT_EQ(r.out, written_screen(kModifyByNum + "修改成功\n"));
+  EXPECT_EQ(dir.read("out.dat"), as_written("1  a  1.0  1\n2  b  60.0  6\n"));
   EXPECT_EQ(dir.read("out.txt"), "1  a     1.0  1\n2  b     2.0  2\n");
   // The listing still shows the old scores.
   r = run_gradebook(dir.path(), "2\n");
-  EXPECT_EQ(r.out, gbk(whole_screen("\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n\t\t\t2\tb\t2.0\t2\n")));
+  EXPECT_EQ(r.out,
+            written_screen("\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n\t\t\t2\tb\t2.0\t2\n"));
 }
 
 TEST(RunAfterRun, AddedRecordsAreListedAndFound) {
   TempDir dir;
   run_gradebook(dir.path(), gbk("1\n1001 张三 85.26 20240101\n\n"));
   run_gradebook(dir.path(), gbk("1\n1002 李四 59.5 20240102\n\n"));
-  EXPECT_EQ(dir.read("out.txt"), gbk("1001  张三  85.3  20240101\n1002  李四  59.5  20240102\n"));
+  EXPECT_EQ(dir.read("out.txt"),
+            as_written(gbk("1001  张三  85.3  20240101\n1002  李四  59.5  20240102\n")));
   RunResult r = run_gradebook(dir.path(), gbk("4\n2\n李四\n"));
-  EXPECT_EQ(r.out, gbk(whole_screen("输入1表示用学号查询，输入2表示用姓名查询！请选择：\n"
-                                    "请输入查询的姓名：1002李四59.520240102\n")));
+  EXPECT_EQ(r.out, written_screen("输入1表示用学号查询，输入2表示用姓名查询！请选择：\n"
+                                  "请输入查询的姓名：1002李四59.520240102\n"));
 }
 
 TEST(BigGradeBook, MillionRecordsLoadAndTheLastIsChanged) {
@@ -104,11 +106,11 @@ TEST(BigGradeBook, MillionRecordsLoadAndTheLastIsChanged) {
   }
   dir.write("out.txt", book);
   RunResult r = run_gradebook(dir.path(), "3\n1\n1000000\n99\n7\n");
-  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNum + "修改成功\n")));
+  EXPECT_EQ(r.out, written_screen(kModifyByNum + "修改成功\n"));
   std::string dat = dir.read("out.dat");
   EXPECT_EQ(std::count(dat.begin(), dat.end(), '\n'), kRecords);
-  EXPECT_TRUE(dat.starts_with("1  s1  1.5  1\n2  s2  2.5  2\n"));
-  EXPECT_TRUE(dat.ends_with("\n999999  s999  99.5  999999\n1000000  s0  99.0  7\n"));
+  EXPECT_TRUE(dat.starts_with(as_written("1  s1  1.5  1\n2  s2  2.5  2\n")));
+  EXPECT_TRUE(dat.ends_with(as_written("\n999999  s999  99.5  999999\n1000000  s0  99.0  7\n")));
 }
 
 // A record far longer than a read block still reads as one.
@@ -118,8 +120,8 @@ TEST(BigGradeBook, HugeTokenAcrossReadBlocks) {
   std::string zeros(3 << 20, '0');
   dir.write("out.txt", "1 a 1 1\n" + spaces + "2" + spaces + "b " + zeros + "85.5 2\n3 c 3 3\n");
   RunResult r = run_gradebook(dir.path(), "2\n");
-  EXPECT_EQ(r.out, gbk(whole_screen("\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n"
-                                    "\t\t\t2\tb\t85.5\t2\n\t\t\t3\tc\t3.0\t3\n")));
+  EXPECT_EQ(r.out, written_screen("\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n"
+                                  "\t\t\t2\tb\t85.5\t2\n\t\t\t3\tc\t3.0\t3\n"));
 }
 
 }  // namespace

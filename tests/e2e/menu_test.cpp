@@ -1,11 +1,11 @@
 // The menu, the choice prompt and the closing banner.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <vector>
 
 #include "e2e/scenario.h"
 #include "support/gbk.h"
+#include "support/program.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -47,9 +47,7 @@ int last_column(std::string_view line) {
 TEST(MenuLayout, ClosingAsterisksLineUp) {
   TempDir dir;
   RunResult r = run_gradebook(dir.path(), "0\n");
-  std::vector<std::string> lines;
-  std::istringstream in(r.out);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  std::vector<std::string> lines = written_lines(r.out);
   ASSERT_GE(lines.size(), 12u);
   EXPECT_EQ(lines[0], "");
   EXPECT_EQ(lines[1], "");
@@ -77,7 +75,7 @@ TEST(MenuLayout, IgnoresArgumentsAndStandardError) {
   TempDir dir;
   RunResult r = run_gradebook(dir.path(), "0\n");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, gbk(whole_screen("")));
+  EXPECT_EQ(r.out, written_screen(""));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/gbk.h"
+#include "support/program.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -38,6 +39,26 @@ std::string whole_screen(std::string_view shown) {
   return start_screen() + std::string(shown) + std::string(kBanner);
 }
 
+std::string written_screen(std::string_view shown, const Program& p) {
+  return as_written(gbk(whole_screen(shown)), p);
+}
+
+namespace {
+
+// out.txt after the run: the lines the program appended are as it writes
+// them, the lines the test gave it stay as they were.
+std::string out_txt_as_written(const Scenario& s) {
+  std::string_view after = *s.out_txt_after;
+  std::string before = s.out_txt.value_or("");
+  if (!after.starts_with(before)) {
+    ADD_FAILURE() << "out.txt is only ever appended to";
+    return as_written(after);
+  }
+  return std::string(before) + as_written(after.substr(before.size()));
+}
+
+}  // namespace
+
 void check_scenario_on(const Scenario& s, ConsoleKind console) {
   TempDir dir;
   if (s.out_txt) dir.write("out.txt", gbk(*s.out_txt));
@@ -50,17 +71,19 @@ void check_scenario_on(const Scenario& s, ConsoleKind console) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   const std::string expected = whole_screen(s.shown);
-  EXPECT_EQ(r.out, utf8 ? expected : gbk(expected)) << "shown:\n"
-                                                    << (utf8 ? r.out : readable(r.out));
+  EXPECT_EQ(r.out, utf8 ? as_written(expected) : written_screen(s.shown))
+      << "shown:\n"
+      << (utf8 ? r.out : readable(r.out));
   if (s.out_txt_after) {
-    EXPECT_EQ(dir.read("out.txt"), gbk(*s.out_txt_after)) << readable(dir.read("out.txt"));
+    EXPECT_EQ(dir.read("out.txt"), gbk(out_txt_as_written(s))) << readable(dir.read("out.txt"));
   } else if (s.out_txt) {
     EXPECT_EQ(dir.read("out.txt"), gbk(*s.out_txt)) << "out.txt must stay as it was";
   } else {
     EXPECT_FALSE(dir.exists("out.txt")) << "out.txt must not be made";
   }
   if (s.out_dat_after) {
-    EXPECT_EQ(dir.read("out.dat"), gbk(*s.out_dat_after)) << readable(dir.read("out.dat"));
+    EXPECT_EQ(dir.read("out.dat"), as_written(gbk(*s.out_dat_after)))
+        << readable(dir.read("out.dat"));
   } else {
     EXPECT_FALSE(dir.exists("out.dat")) << "out.dat must not be made";
   }

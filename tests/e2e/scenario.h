@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/program.h"
+
 // The screen up to and including the choice prompt.
 std::string start_screen();
 // The five lines that end every run.
@@ -15,6 +17,8 @@ extern const std::string_view kBanner;
 // Everything the program writes when the user's answers, after the menu,
 // make it show `shown`.
 std::string whole_screen(std::string_view shown);
+// whole_screen(shown) as a build writes it: GBK bytes, and its own line breaks.
+std::string written_screen(std::string_view shown, const Program& p = program_under_test());
 
 struct Scenario {
   std::string name;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "e2e/scenario.h"
+#include "support/program.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -176,6 +178,9 @@ void expect_menu_at_top(const std::vector<std::string>& screen) {
 
 TEST(RealTerminal, MenuAlignedAndRecordAddedThenListed) {
   if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: no real terminal to run in";
+  if (testing_windows_build()) {
+    GTEST_SKIP() << "Wine's console lays wide characters out unlike a Windows console";
+  }
   ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
   TempDir dir;
   Tmux tmux(dir.path());
@@ -220,6 +225,50 @@ TEST(RealTerminal, MenuAlignedAndRecordAddedThenListed) {
   ASSERT_GE(screen.size(), 17u);
   EXPECT_EQ(screen[15], as_shown("\t\t\t全部的学生信息：")[0]);
   EXPECT_EQ(screen[16], as_shown("\t\t\t1001\t张三\t85.0\t20240101")[0]);
+}
+
+// The Windows build at a console (Wine's, in the terminal) whose code page
+// is 65001: the screen cleared by cls, the dialogue in UTF-8, the typed
+// name stored as GBK. Wine lays wide characters out unlike a Windows
+// console, so columns are not checked.
+TEST(RealTerminal, WindowsConsoleAtUtf8) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: no real terminal to run in";
+  if (!testing_windows_build()) GTEST_SKIP() << "a console of the Windows build";
+  ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
+  TempDir dir;
+  Tmux tmux(dir.path());
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
+  std::string exe = "Z:" + program_under_test().exe;
+  std::replace(exe.begin(), exe.end(), '/', '\\');
+  const std::string command =
+      program_under_test().runner + " cmd /c chcp 65001 '>nul' '&' '" + exe + "'";
+  const std::vector<std::string> menu = as_shown(start_screen());
+
+  tmux.type_line(command);
+  ASSERT_TRUE(tmux.wait_for_text("请输入您接下来想进行的操作")) << tmux.screen_text();
+  std::vector<std::string> screen = tmux.screen();
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(screen[2], menu[2]) << "cleared: the title on the third line";
+  EXPECT_EQ(tmux.screen_text().find("chcp"), std::string::npos) << tmux.screen_text();
+  for (const char* answer : {"1", "1001", "张三", "85", "20240101", ""}) tmux.type_line(answer);
+  ASSERT_TRUE(tmux.wait_for_text("程序已结束")) << tmux.screen_text();
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
+  EXPECT_NE(tmux.screen_text().find("输入学生的学号：1001"), std::string::npos)
+      << tmux.screen_text();
+  EXPECT_EQ(dir.read("out.txt"), "1001  \xD5\xC5\xC8\xFD  85.0  20240101\r\n");
+
+  // Second run: list it, on a screen cleared of the first run.
+  tmux.type_line(command);
+  ASSERT_TRUE(tmux.wait_for([&] {
+    std::string shown = tmux.screen_text();
+    return shown.find("输入学生的学号") == std::string::npos &&
+           shown.find("请输入您接下来想进行的操作") != std::string::npos;
+  })) << "cleared again:\n"
+      << tmux.screen_text();
+  tmux.type_line("2");
+  ASSERT_TRUE(tmux.wait_for_text("程序已结束")) << tmux.screen_text();
+  EXPECT_NE(tmux.screen_text().find("全部的学生信息："), std::string::npos) << tmux.screen_text();
+  EXPECT_NE(tmux.screen_text().find("张三"), std::string::npos) << tmux.screen_text();
 }
 
 }  // namespace

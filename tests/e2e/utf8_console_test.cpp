@@ -5,6 +5,7 @@
 
 #include "e2e/scenario.h"
 #include "support/gbk.h"
+#include "support/program.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -33,10 +34,13 @@ RunResult run_utf8(const TempDir& dir, std::string_view input) {
   return run_gradebook(dir.path(), input, kUtf8Console);
 }
 
+// whole_screen(shown) as the build under test writes it to a UTF-8 console.
+std::string utf8_screen(std::string_view shown) { return as_written(whole_screen(shown)); }
+
 TEST(Utf8Console, WholeDialogueIsUtf8) {
   TempDir dir;
   RunResult r = run_utf8(dir, "0\n");
-  EXPECT_EQ(r.out, whole_screen(""));
+  EXPECT_EQ(r.out, utf8_screen(""));
   EXPECT_EQ(r.status, 0);
 }
 
@@ -45,15 +49,15 @@ TEST(Utf8Console, WholeDialogueIsUtf8) {
 TEST(Utf8Console, TypedNameStoredAsGbk) {
   TempDir dir;
   RunResult r = run_utf8(dir, "1\n1001\n张三\n85\n7\n\n");
-  EXPECT_EQ(r.out, whole_screen(kPrompts));
-  EXPECT_EQ(dir.read("out.txt"), "1001  \xD5\xC5\xC8\xFD  85.0  7\n");
+  EXPECT_EQ(r.out, utf8_screen(kPrompts));
+  EXPECT_EQ(dir.read("out.txt"), as_written("1001  \xD5\xC5\xC8\xFD  85.0  7\n"));
 }
 
 TEST(Utf8Console, GbkOutTxtListedAsUtf8) {
   TempDir dir;
   dir.write("out.txt", "1001  \xD5\xC5\xC8\xFD  85.0  7\n");
   RunResult r = run_utf8(dir, "2\n");
-  EXPECT_EQ(r.out, whole_screen("\t\t\t全部的学生信息：\n\t\t\t1001\t张三\t85.0\t7\n"));
+  EXPECT_EQ(r.out, utf8_screen("\t\t\t全部的学生信息：\n\t\t\t1001\t张三\t85.0\t7\n"));
 }
 
 // Input that cannot be held in GBK: refused at a name, a bad answer at a
@@ -111,8 +115,9 @@ TEST(Utf8Console, NameSplitAcrossReads) {
     RunResult r = run_gradebook_in_pieces(
         dir.path(), {"1\n1001\n" + name.substr(0, cut), name.substr(cut) + "\n85\n7\n\n"},
         milliseconds(200), kUtf8Console);
-    EXPECT_EQ(r.out, whole_screen(kPrompts)) << "cut after byte " << cut;
-    EXPECT_EQ(dir.read("out.txt"), "1001  \xD5\xC5\xC8\xFD  85.0  7\n") << "cut after byte " << cut;
+    EXPECT_EQ(r.out, utf8_screen(kPrompts)) << "cut after byte " << cut;
+    EXPECT_EQ(dir.read("out.txt"), as_written("1001  \xD5\xC5\xC8\xFD  85.0  7\n"))
+        << "cut after byte " << cut;
   }
 }
 
@@ -156,7 +161,7 @@ TEST(Utf8Console, BadGbkNamesShownWithReplacementCharacters) {
     TempDir dir;
     dir.write("out.txt", kBadGbkBook);
     RunResult r = run_utf8(dir, c.input);
-    EXPECT_EQ(r.out, whole_screen(c.shown)) << c.what;
+    EXPECT_EQ(r.out, utf8_screen(c.shown)) << c.what;
     EXPECT_EQ(dir.read("out.txt"), kBadGbkBook) << c.what;
   }
 }
@@ -165,14 +170,13 @@ TEST(Utf8Console, BadGbkNamesKeptByteForByteInOutDat) {
   TempDir dir;
   dir.write("out.txt", kBadGbkBook);
   RunResult r = run_utf8(dir, "3\n1\n2\n60\n9\n");
-  EXPECT_EQ(r.out, whole_screen("输入1表示用学号修改,输入2表示用姓名修改！请选择:\n"
-                                "请输入修改成绩人的学号：请输入修改的成绩：\n"
-                                "请输入修改成绩的时间：\n修改成功\n"));
-  EXPECT_EQ(dir.read("out.dat"),
-            "1  a\xFF"
-            "b  95.0  1\n"
-            "2  \x81  60.0  9\n"
-            "3  \xFF\xFF\xD5\xC5  50.0  3\n");
+  EXPECT_EQ(r.out, utf8_screen("输入1表示用学号修改,输入2表示用姓名修改！请选择:\n"
+                               "请输入修改成绩人的学号：请输入修改的成绩：\n"
+                               "请输入修改成绩的时间：\n修改成功\n"));
+  EXPECT_EQ(dir.read("out.dat"), as_written("1  a\xFF"
+                                            "b  95.0  1\n"
+                                            "2  \x81  60.0  9\n"
+                                            "3  \xFF\xFF\xD5\xC5  50.0  3\n"));
 }
 
 }  // namespace

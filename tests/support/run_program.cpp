@@ -42,10 +42,7 @@ std::vector<std::string> child_env(const std::vector<std::string>& extra) {
 
 }  // namespace
 
-std::string gradebook_path() {
-  const char* exe = std::getenv("GRADEBOOK_EXE");
-  return exe != nullptr ? exe : GRADEBOOK_EXE;
-}
+std::string gradebook_path() { return program_under_test().exe; }
 
 RunningProgram::RunningProgram(const std::filesystem::path& dir, std::string_view input,
                                const Launch& how) {
@@ -60,12 +57,16 @@ RunningProgram::RunningProgram(const std::filesystem::path& dir, std::string_vie
     std::ofstream f(in_path, std::ios::binary);
     f.write(input.data(), static_cast<std::streamsize>(input.size()));
   }
-  std::string exe = gradebook_path();
+  const Program& program = how.program != nullptr ? *how.program : program_under_test();
+  // On Windows the runner makes the UTF-8 console; the locale means nothing there.
+  std::vector<std::string> command = program.command(how.env == kUtf8Console);
+  std::vector<char*> argv;
+  for (std::string& arg : command) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   std::vector<std::string> env = child_env(how.env);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  char* argv[] = {exe.data(), nullptr};
   std::string cwd = dir.string();
   int pipe_ends[2] = {-1, -1};
   if (how.input_by_pipe) {
@@ -89,7 +90,7 @@ RunningProgram::RunningProgram(const std::filesystem::path& dir, std::string_vie
     close(err);
     if (how.close_stdin) close(0);
     if (how.close_stdout) close(1);
-    execve(exe.c_str(), argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   if (how.input_by_pipe) {
@@ -154,9 +155,10 @@ RunResult RunningProgram::collect(int status) {
 }
 
 RunResult run_gradebook(const std::filesystem::path& dir, std::string_view input,
-                        const std::vector<std::string>& env) {
+                        const std::vector<std::string>& env, const Program& program) {
   Launch how;
   how.env = env;
+  how.program = &program;
   return RunningProgram(dir, input, how).wait();
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/program.h"
+
 struct RunResult {
   std::string out;  // standard output
   std::string err;  // standard error
@@ -18,7 +20,8 @@ struct RunResult {
 
 // Extra environment settings ("NAME=value"); LC_ALL=C unless one sets it.
 RunResult run_gradebook(const std::filesystem::path& dir, std::string_view input,
-                        const std::vector<std::string>& env = {});
+                        const std::vector<std::string>& env = {},
+                        const Program& program = program_under_test());
 
 // As run_gradebook, but standard input is a pipe that gets `pieces` one at
 // a time with `pause` between them, so that the program reads them apart.
@@ -43,6 +46,7 @@ struct Launch {
   bool close_stdin = false;      // start with descriptor 0 closed; the input is unused
   bool close_stdout = false;     // start with descriptor 1 closed; `out` stays empty
   bool input_by_pipe = false;    // standard input is a pipe fed by send(); the input is unused
+  const Program* program = nullptr;  // the build to run; nullptr: program_under_test()
 };
 
 // A run that the test may stop midway. Safe to start from several threads

@@ -1,0 +1,128 @@
+// The conversions with the Win32 functions, GBK being code page 936. They
+// convert whole runs and take the text apart only where a run fails; what
+// a byte that does not convert is worth (U+FFFD, a NUL, or the start of a
+// character still to come) is decided here, as in the iconv version.
+#include <stdexcept>
+
+#include "console/code_page_windows.h"
+#include "console/encoding.h"
+#include "console/utf8.h"
+
+namespace encoding {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+void require_gbk() {
+  if (!IsValidCodePage(kGbkCodePage)) throw std::runtime_error("code page 936 is not installed");
+}
+
+constexpr bool is_gbk_lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+constexpr bool is_gbk_trail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
+// Length of the GBK character at the start of `s` (not empty): 1 for
+// ASCII, 2 for a lead and a trail byte, 0 for a byte that starts none.
+std::size_t gbk_char_length(std::string_view s) {
+  auto c = static_cast<unsigned char>(s[0]);
+  if (c < 0x80) return 1;
+  if (is_gbk_lead(c) && s.size() >= 2 && is_gbk_trail(static_cast<unsigned char>(s[1]))) return 2;
+  return 0;
+}
+
+// Appends the UTF-8 form of `gbk` when all of it converts; false otherwise.
+bool append_gbk_as_utf8(std::string_view gbk, std::string& out) {
+  std::wstring wide = to_utf16(gbk, kGbkCodePage, MB_ERR_INVALID_CHARS);
+  if (wide.empty()) return false;
+  out += from_utf16(wide, CP_UTF8);
+  return true;
+}
+
+// The GBK form of one whole UTF-8 character; a NUL when GBK has none.
+std::string utf8_char_as_gbk(std::string_view utf8) {
+  bool lossy = false;
+  std::string gbk = from_utf16(to_utf16(utf8, CP_UTF8), kGbkCodePage, &lossy);
+  return lossy || gbk.empty() ? std::string(1, '\0') : gbk;
+}
+
+}  // namespace
+
+struct GbkToUtf8::Impl {};
+
+GbkToUtf8::GbkToUtf8() : impl_(std::make_unique<Impl>()) { require_gbk(); }
+GbkToUtf8::~GbkToUtf8() = default;
+
+void GbkToUtf8::convert(std::string_view gbk, std::string& out) {
+  while (!gbk.empty()) {
+    // The run of bytes shaped as GBK characters, converted at once.
+    std::size_t run = 0;
+    for (std::size_t n; run < gbk.size() && (n = gbk_char_length(gbk.substr(run))) != 0;) run += n;
+    if (run > 0 && !append_gbk_as_utf8(gbk.substr(0, run), out)) {
+      // A pair that GBK leaves unassigned: the characters before it one by
+      // one, then it is taken as a lone lead byte.
+      const std::size_t end = run;
+      run = 0;
+      while (run < end) {
+        std::size_t n = gbk_char_length(gbk.substr(run));
+        if (n == 1) {
+          out += gbk[run];
+        } else if (!append_gbk_as_utf8(gbk.substr(run, n), out)) {
+          break;
+        }
+        run += n;
+      }
+    }
+    gbk.remove_prefix(run);
+    if (gbk.empty()) return;
+    // A byte that starts no GBK character, or a lead byte whose trail byte
+    // does not fit (or is missing at the end of the text).
+    out += kReplacement;
+    gbk.remove_prefix(1);
+  }
+}
+
+struct Utf8ToGbk::Impl {
+  std::string kept;  // the start of a character cut by the end of a piece
+};
+
+Utf8ToGbk::Utf8ToGbk() : impl_(std::make_unique<Impl>()) { require_gbk(); }
+Utf8ToGbk::~Utf8ToGbk() = default;
+
+void Utf8ToGbk::feed(std::string_view utf8, std::string& out) {
+  std::string joined;
+  if (!impl_->kept.empty()) {
+    joined = std::move(impl_->kept);
+    impl_->kept.clear();
+    joined += utf8;
+    utf8 = joined;
+  }
+  while (!utf8.empty()) {
+    Utf8Prefix p = utf8_prefix(utf8);
+    switch (p.kind) {
+      case Utf8Kind::whole:
+        if (p.length == 1) {
+          out += utf8[0];
+        } else {
+          // A NUL when GBK does not have it.
+          out += utf8_char_as_gbk(utf8.substr(0, p.length));
+        }
+        break;
+      case Utf8Kind::cut:
+        impl_->kept.assign(utf8);
+        return;
+      case Utf8Kind::ill_formed:
+        // An ill-formed part never takes in an ASCII byte, so whitespace stays.
+        out += '\0';
+        break;
+    }
+    utf8.remove_prefix(p.length);
+  }
+}
+
+void Utf8ToGbk::finish(std::string& out) {
+  if (impl_->kept.empty()) return;
+  out += '\0';
+  impl_->kept.clear();
+}
+
+}  // namespace encoding

@@ -1,0 +1,124 @@
+// The console on Windows: the standard handles through Win32 rather than the
+// C runtime, a line break written as CR LF, and "cls" run through the
+// command processor for clearing. The console's output code page names its
+// character set: UTF-8 for 65001, GBK for anything else (936, or 0 when
+// there is no console). Input is raw bytes, and a Ctrl-Z ends it, as in
+// the C runtime's text mode. At a UTF-8 console the text goes through the
+// console's UTF-16 functions, since its byte functions garble UTF-8 on
+// many Windows versions.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "console/code_page_windows.h"
+#include "console/platform.h"
+#include "records/text_mode_windows.h"
+
+namespace platform {
+
+namespace {
+
+HANDLE input = INVALID_HANDLE_VALUE;
+HANDLE output = INVALID_HANDLE_VALUE;
+bool input_console = false;
+bool output_console = false;
+Charset charset = Charset::gbk;
+bool input_over = false;
+std::string pending;         // converted console input not yet handed out
+std::wstring cut_surrogate;  // the first half of a pair cut by a console read
+
+// Characters per console read or write: well within what every console takes.
+constexpr DWORD kConsoleChunk = 8192;
+
+bool is_console(HANDLE h) {
+  // Only a console has a mode; a file, a pipe or NUL has none.
+  DWORD mode = 0;
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
+}
+
+bool utf8_console() { return charset == Charset::utf8; }
+
+// Reads typed text from the console as UTF-8 into `pending`; false at its end.
+bool read_console() {
+  std::wstring text = std::move(cut_surrogate);
+  cut_surrogate.clear();
+  std::size_t old = text.size();
+  text.resize(old + kConsoleChunk);
+  DWORD got = 0;
+  if (!ReadConsoleW(input, text.data() + old, kConsoleChunk, &got, nullptr) || got == 0) {
+    return false;
+  }
+  text.resize(old + got);
+  if (text.back() >= 0xD800 && text.back() <= 0xDBFF) {
+    cut_surrogate = text.back();
+    text.pop_back();
+  }
+  pending += from_utf16(text, CP_UTF8);
+  return true;
+}
+
+std::size_t read_bytes(char* buf, std::size_t n) {
+  if (input_console && utf8_console()) {
+    while (pending.empty()) {
+      if (!read_console()) return 0;
+    }
+    std::size_t k = std::min(n, pending.size());
+    std::copy_n(pending.begin(), k, buf);
+    pending.erase(0, k);
+    return k;
+  }
+  constexpr std::size_t kMaxChunk = 1 << 30;  // ReadFile takes a DWORD count
+  DWORD got = 0;
+  if (!ReadFile(input, buf, static_cast<DWORD>(std::min(n, kMaxChunk)), &got, nullptr)) return 0;
+  return got;
+}
+
+bool write_console(std::string_view utf8) {
+  std::wstring text = to_utf16(utf8, CP_UTF8);
+  std::wstring_view rest = text;
+  while (!rest.empty()) {
+    DWORD want = static_cast<DWORD>(std::min<std::size_t>(rest.size(), kConsoleChunk));
+    // Never split a surrogate pair between two writes.
+    if (want < rest.size() && rest[want - 1] >= 0xD800 && rest[want - 1] <= 0xDBFF) --want;
+    DWORD n = 0;
+    if (!WriteConsoleW(output, rest.data(), want, &n, nullptr) || n == 0) return false;
+    rest.remove_prefix(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void start_console() {
+  input = GetStdHandle(STD_INPUT_HANDLE);
+  output = GetStdHandle(STD_OUTPUT_HANDLE);
+  input_console = is_console(input);
+  output_console = is_console(output);
+  charset = GetConsoleOutputCP() == CP_UTF8 ? Charset::utf8 : Charset::gbk;
+}
+
+Charset console_charset() { return charset; }
+
+bool output_is_terminal() { return output_console; }
+
+void clear_terminal() {
+  // The screen is only a nicety: a missing command processor changes nothing else.
+  [[maybe_unused]] int status = std::system("cls");
+}
+
+std::size_t read_input(char* buf, std::size_t n) {
+  if (input_over) return 0;
+  std::size_t got = read_bytes(buf, n);
+  std::size_t text = before_ctrl_z(buf, got);
+  if (got == 0 || text < got) input_over = true;
+  return text;
+}
+
+bool write_output(std::string_view bytes) {
+  std::string text = to_crlf(bytes);
+  return output_console && utf8_console() ? write_console(text) : write_all(output, text);
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#include "records/text_mode_windows.h"
+
+#include <algorithm>
+#include <cstddef>
+
+std::string to_crlf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::size_t before_ctrl_z(const char* buf, std::size_t n) {
+  return static_cast<std::size_t>(std::find(buf, buf + n, '\x1a') - buf);
+}
+
+bool write_all(HANDLE h, std::string_view bytes) {
+  constexpr std::size_t kMaxChunk = 1 << 30;  // WriteFile takes a DWORD count
+  while (!bytes.empty()) {
+    DWORD n = 0;
+    DWORD want = static_cast<DWORD>(std::min(bytes.size(), kMaxChunk));
+    if (!WriteFile(h, bytes.data(), want, &n, nullptr) || n == 0) return false;
+    bytes.remove_prefix(n);
+  }
+  return true;
+}
