@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 reports="$(pwd)/build-sanitize/reports"
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRADEBOOK_SANITIZE=address,undefined
+# The Windows build is not sanitized and already ran its tests in build/.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRADEBOOK_SANITIZE=address,undefined \
+  -DGRADEBOOK_WINDOWS=OFF
 cmake --build build-sanitize -j"$jobs"
 
 rm -rf "$reports"
