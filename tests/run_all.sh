@@ -8,7 +8,7 @@ jobs=$(nproc)
 # Wine are installed; CI must run them, so there their absence is an error.
 windows=AUTO
 if [ "${CI:-}" = true ]; then windows=ON; fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRADEBOOK_WINDOWS="$windows"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRADEBOOK_TESTS=ON -DGRADEBOOK_WINDOWS="$windows"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
