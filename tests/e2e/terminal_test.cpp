@@ -214,11 +214,16 @@ TEST(RealTerminal, MenuAlignedAndRecordAddedThenListed) {
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
   EXPECT_EQ(dir.read("out.txt"), "1001  \xD5\xC5\xC8\xFD  85.0  20240101\n");
 
-  // Second run: list it, on a screen cleared of the first run.
+  // Second run: list it, on a screen cleared of the first run. The first
+  // run's menu is still on the screen until the clear, so wait for that.
   tmux.type_line(exe);
-  ASSERT_TRUE(tmux.wait_for_text("请输入您接下来想进行的操作")) << tmux.screen_text();
+  ASSERT_TRUE(tmux.wait_for([&] {
+    std::string text = tmux.screen_text();
+    return text.find("输入学生的学号") == std::string::npos &&
+           text.find("请输入您接下来想进行的操作") != std::string::npos;
+  })) << "the screen was not cleared:\n"
+      << tmux.screen_text();
   expect_menu_at_top(tmux.screen());
-  EXPECT_EQ(tmux.screen_text().find("输入学生的学号"), std::string::npos) << tmux.screen_text();
   tmux.type_line("2");
   ASSERT_TRUE(tmux.wait_for_text("程序已结束")) << tmux.screen_text();
   screen = tmux.screen();
@@ -250,8 +255,22 @@ TEST(RealTerminal, WindowsConsoleAtUtf8) {
   ASSERT_GE(screen.size(), 3u);
   EXPECT_EQ(screen[2], menu[2]) << "cleared: the title on the third line";
   EXPECT_EQ(tmux.screen_text().find("chcp"), std::string::npos) << tmux.screen_text();
-  for (const char* answer : {"1", "1001", "张三", "85", "20240101", ""}) tmux.type_line(answer);
-  ASSERT_TRUE(tmux.wait_for_text("程序已结束")) << tmux.screen_text();
+  // Each answer once its prompt shows, as a user types: typed ahead, the
+  // terminal's echo would land before the prompts.
+  const std::pair<const char*, const char*> dialogue[] = {
+      {"1", "输入学生的学号："},
+      {"1001", "输入学生的姓名："},
+      {"张三", "输入学生的C语言成绩："},
+      {"85", "输入添加成绩的时间："},
+      {"20240101", nullptr},
+      {"", "程序已结束"},
+  };
+  for (const auto& [answer, next] : dialogue) {
+    tmux.type_line(answer);
+    if (next != nullptr) {
+      ASSERT_TRUE(tmux.wait_for_text(next)) << tmux.screen_text();
+    }
+  }
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
   EXPECT_NE(tmux.screen_text().find("输入学生的学号：1001"), std::string::npos)
       << tmux.screen_text();
