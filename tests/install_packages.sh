@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build and every test need, when
+# any is missing. Needs root (apt-get); does nothing when all are there.
+#   bash tests/install_packages.sh           # install what is missing
+#   bash tests/install_packages.sh --check   # exit 1 when something is missing
+set -euo pipefail
+packages=(
+  cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libc-bin
+  tmux                                          # the test in a real terminal
+  libclang-rt-14-dev                            # libFuzzer and the sanitizers for clang
+  g++-mingw-w64-x86-64 wine64 wine64-preloader  # the Windows build and its tests
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+[ "${1:-}" = --check ] && { echo "missing packages: ${missing[*]}"; exit 1; }
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"
