@@ -96,13 +96,23 @@ TEST(RunAfterRun, AddedRecordsAreListedAndFound) {
                                   "请输入查询的姓名：1002李四59.520240102\n"));
 }
 
+// A typed 89.96 is stored as 90.0, so it stands in the top band, while a
+// hand-written 89.96 would not.
+TEST(RunAfterRun, TypedScoreBandedAsStored) {
+  TempDir dir;
+  run_gradebook(dir.path(), "1\n1 a 89.96 1\n\n");
+  EXPECT_EQ(dir.read("out.txt"), as_written("1  a     90.0  1\n"));
+  RunResult r = run_gradebook(dir.path(), "5\n");
+  EXPECT_EQ(r.out, written_screen("\t\t\t1a90.01\n\n\n\t\t\t  90分以上学生的信息!\n"));
+}
+
 TEST(BigGradeBook, MillionRecordsLoadAndTheLastIsChanged) {
   TempDir dir;
   constexpr int kRecords = 1'000'000;
   std::string book;
   for (int i = 1; i <= kRecords; ++i) {
-    book += std::to_string(i) + "  s" + std::to_string(i % 1000) + "  " +
-            std::to_string(i % 100) + ".5  " + std::to_string(i) + "\n";
+    book += std::to_string(i) + "  s" + std::to_string(i % 1000) + "  " + std::to_string(i % 100) +
+            ".5  " + std::to_string(i) + "\n";
   }
   dir.write("out.txt", book);
   RunResult r = run_gradebook(dir.path(), "3\n1\n1000000\n99\n7\n");

@@ -22,19 +22,19 @@ TEST_P(MenuTest, Shows) { check_scenario(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, MenuTest,
-    testing::Values(
-        Scenario{"ZeroEndsAtOnce", std::nullopt, "0\n", ""},
-        Scenario{"OutOfRangeThenListing", "", "6\n2\n", kAskAgain + kHeading},
-        Scenario{"NegativeIsOutOfRange", std::nullopt, "-1\n0\n", kAskAgain},
-        Scenario{"AfterEmptyLinesAndSpaces", std::nullopt, "\n\n   \t0\n", ""},
-        Scenario{"TypedAheadTokenStaysUnread", "", "2 extra\n", kHeading},
-        Scenario{"SeveralOutOfRangeOnOneLine", std::nullopt, "7 8\n0\n", kAskAgain + kAskAgain},
-        // A word is dropped with the rest of its line: one complaint, not one per word.
-        Scenario{"WordDroppedWithItsLine", std::nullopt, "abc def 1\n0\n", kAskAgain},
-        Scenario{"BeyondThirtyTwoBits", std::nullopt, "4294967298\n0\n", kAskAgain},
-        Scenario{"EndOfInputAtChoice", std::nullopt, "", "\n"},
-        Scenario{"EndOfInputAfterBadChoice", std::nullopt, "9", kAskAgain + "\n"},
-        Scenario{"NumberThenWordInOneToken", "", "2abc\n", kHeading}),
+    testing::Values(Scenario{"ZeroEndsAtOnce", std::nullopt, "0\n", ""},
+                    Scenario{"OutOfRangeThenListing", "", "6\n2\n", kAskAgain + kHeading},
+                    Scenario{"NegativeIsOutOfRange", std::nullopt, "-1\n0\n", kAskAgain},
+                    Scenario{"AfterEmptyLinesAndSpaces", std::nullopt, "\n\n   \t0\n", ""},
+                    Scenario{"TypedAheadTokenStaysUnread", "", "2 extra\n", kHeading},
+                    Scenario{"SeveralOutOfRangeOnOneLine", std::nullopt, "7 8\n0\n",
+                             kAskAgain + kAskAgain},
+                    // A word is dropped with the rest of its line: one complaint, not one per word.
+                    Scenario{"WordDroppedWithItsLine", std::nullopt, "abc def 1\n0\n", kAskAgain},
+                    Scenario{"BeyondThirtyTwoBits", std::nullopt, "4294967298\n0\n", kAskAgain},
+                    Scenario{"EndOfInputAtChoice", std::nullopt, "", "\n"},
+                    Scenario{"EndOfInputAfterBadChoice", std::nullopt, "9", kAskAgain + "\n"},
+                    Scenario{"NumberThenWordInOneToken", "", "2abc\n", kHeading}),
     ScenarioName());
 
 // Column (from 1) of the last byte of `line`, with a tab stop every 8 columns.
@@ -73,9 +73,13 @@ TEST(MenuLayout, EveryRunExitsWithZero) {
 
 TEST(MenuLayout, IgnoresArgumentsAndStandardError) {
   TempDir dir;
-  RunResult r = run_gradebook(dir.path(), "0\n");
+  Launch how;
+  how.args = {"2", "--help", "out.dat"};
+  RunResult r = RunningProgram(dir.path(), "0\n", how).wait();
+  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, written_screen(""));
+  EXPECT_FALSE(dir.exists("out.dat"));
 }
 
 }  // namespace

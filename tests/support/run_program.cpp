@@ -60,6 +60,7 @@ RunningProgram::RunningProgram(const std::filesystem::path& dir, std::string_vie
   const Program& program = how.program != nullptr ? *how.program : program_under_test();
   // On Windows the runner makes the UTF-8 console; the locale means nothing there.
   std::vector<std::string> command = program.command(how.env == kUtf8Console);
+  command.insert(command.end(), how.args.begin(), how.args.end());
   std::vector<char*> argv;
   for (std::string& arg : command) argv.push_back(arg.data());
   argv.push_back(nullptr);
