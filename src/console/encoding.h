@@ -46,7 +46,12 @@ class Utf8ToGbk {
 
  private:
   struct Impl;
+  // Appends the GBK form of the longest start of `utf8` made of whole
+  // characters that GBK holds; returns its length. One per platform.
+  static std::size_t convert_prefix(Impl& impl, std::string_view utf8, std::string& out);
+
   std::unique_ptr<Impl> impl_;
+  std::string kept_;  // the start of a character cut by the end of a piece
 };
 
 }  // namespace encoding

@@ -73,39 +73,14 @@ void GbkToUtf8::convert(std::string_view gbk, std::string& out) {
 
 struct Utf8ToGbk::Impl {
   Iconv cd{"GBK", "UTF-8"};
-  std::string kept;  // the start of a character cut by the end of a piece
 };
 
 Utf8ToGbk::Utf8ToGbk() : impl_(std::make_unique<Impl>()) {}
 Utf8ToGbk::~Utf8ToGbk() = default;
 
-void Utf8ToGbk::feed(std::string_view utf8, std::string& out) {
-  std::string joined;
-  if (!impl_->kept.empty()) {
-    joined = std::move(impl_->kept);
-    impl_->kept.clear();
-    joined += utf8;
-    utf8 = joined;
-  }
-  while (true) {
-    utf8.remove_prefix(impl_->cd.convert(utf8, out));
-    if (utf8.empty()) return;
-    Utf8Prefix p = utf8_prefix(utf8);
-    if (p.kind == Utf8Kind::cut) {
-      impl_->kept.assign(utf8);
-      return;
-    }
-    // Ill-formed, or a whole character that GBK does not have. An
-    // ill-formed part never takes in an ASCII byte, so whitespace stays.
-    out += '\0';
-    utf8.remove_prefix(p.length);
-  }
-}
-
-void Utf8ToGbk::finish(std::string& out) {
-  if (impl_->kept.empty()) return;
-  out += '\0';
-  impl_->kept.clear();
+// iconv stops at a character it cannot convert, ill-formed, cut or not in GBK.
+std::size_t Utf8ToGbk::convert_prefix(Impl& impl, std::string_view utf8, std::string& out) {
+  return impl.cd.convert(utf8, out);
 }
 
 }  // namespace encoding

@@ -38,11 +38,11 @@ bool append_gbk_as_utf8(std::string_view gbk, std::string& out) {
   return true;
 }
 
-// The GBK form of one whole UTF-8 character; a NUL when GBK has none.
+// The GBK form of one whole UTF-8 character; empty when GBK has none.
 std::string utf8_char_as_gbk(std::string_view utf8) {
   bool lossy = false;
   std::string gbk = from_utf16(to_utf16(utf8, CP_UTF8), kGbkCodePage, &lossy);
-  return lossy || gbk.empty() ? std::string(1, '\0') : gbk;
+  return lossy ? std::string() : gbk;
 }
 
 }  // namespace
@@ -81,48 +81,26 @@ void GbkToUtf8::convert(std::string_view gbk, std::string& out) {
   }
 }
 
-struct Utf8ToGbk::Impl {
-  std::string kept;  // the start of a character cut by the end of a piece
-};
+struct Utf8ToGbk::Impl {};
 
 Utf8ToGbk::Utf8ToGbk() : impl_(std::make_unique<Impl>()) { require_gbk(); }
 Utf8ToGbk::~Utf8ToGbk() = default;
 
-void Utf8ToGbk::feed(std::string_view utf8, std::string& out) {
-  std::string joined;
-  if (!impl_->kept.empty()) {
-    joined = std::move(impl_->kept);
-    impl_->kept.clear();
-    joined += utf8;
-    utf8 = joined;
-  }
-  while (!utf8.empty()) {
-    Utf8Prefix p = utf8_prefix(utf8);
-    switch (p.kind) {
-      case Utf8Kind::whole:
-        if (p.length == 1) {
-          out += utf8[0];
-        } else {
-          // A NUL when GBK does not have it.
-          out += utf8_char_as_gbk(utf8.substr(0, p.length));
-        }
-        break;
-      case Utf8Kind::cut:
-        impl_->kept.assign(utf8);
-        return;
-      case Utf8Kind::ill_formed:
-        // An ill-formed part never takes in an ASCII byte, so whitespace stays.
-        out += '\0';
-        break;
+std::size_t Utf8ToGbk::convert_prefix(Impl&, std::string_view utf8, std::string& out) {
+  std::size_t done = 0;
+  while (done < utf8.size()) {
+    Utf8Prefix p = utf8_prefix(utf8.substr(done));
+    if (p.kind != Utf8Kind::whole) break;
+    if (p.length == 1) {
+      out += utf8[done];
+    } else {
+      std::string gbk = utf8_char_as_gbk(utf8.substr(done, p.length));
+      if (gbk.empty()) break;
+      out += gbk;
     }
-    utf8.remove_prefix(p.length);
+    done += p.length;
   }
-}
-
-void Utf8ToGbk::finish(std::string& out) {
-  if (impl_->kept.empty()) return;
-  out += '\0';
-  impl_->kept.clear();
+  return done;
 }
 
 }  // namespace encoding
