@@ -111,14 +111,20 @@ void BM_ParseInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseInMemory);
 
-// The reader as the listing uses it: a file in blocks, record by record.
-void BM_ReadFile(benchmark::State& state) {
-  const std::string& text = grade_book();
+// `text` in a temporary file, for the readers that open one.
+std::filesystem::path write_grade_book_file(const std::string& text) {
   std::filesystem::path path = std::filesystem::temp_directory_path() / "record_file_bench.txt";
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
+  return path;
+}
+
+// The reader as the listing uses it: a file in blocks, record by record.
+void BM_ReadFile(benchmark::State& state) {
+  const std::string& text = grade_book();
+  std::filesystem::path path = write_grade_book_file(text);
   for (auto _ : state) {
     auto reader = RecordReader::open(path.c_str());
     if (!reader) {
@@ -135,14 +141,10 @@ void BM_ReadFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFile);
 
-// The record list as look-up, modifying and the band report load it.
+// The record list as look-up and modifying load it.
 void BM_LoadRecordList(benchmark::State& state) {
   const std::string& text = grade_book();
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "record_file_bench.txt";
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
+  std::filesystem::path path = write_grade_book_file(text);
   for (auto _ : state) {
     auto list = load_record_list(path.c_str());
     if (!list || list->k() != kRecords) state.SkipWithError("not every record was read");
