@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libc-bin
   tmux                                          # the test in a real terminal
+  strace                                        # out.dat synced before its rename
   libclang-rt-14-dev                            # libFuzzer and the sanitizers for clang
   g++-mingw-w64-x86-64 wine64 wine64-preloader  # the Windows build and its tests
 )

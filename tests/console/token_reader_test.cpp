@@ -39,6 +39,19 @@ TEST(TokenReader, OverlongNumberTokenRefused) {
   EXPECT_EQ(read_int(con).value, 5);
 }
 
+// Leading zeros make no number too long to hold, but a token of thousands
+// of bytes is refused all the same: no typed token is kept beyond the
+// longest a number can be.
+TEST(TokenReader, ThousandsOfDigitsRefusedWhateverTheirValue) {
+  GTEST_SKIP() << "needs typed number tokens bounded at 64 bytes (today 4096 are kept, and "
+                  "3000 zeros and a 7 read as 7)";
+  const std::string zeros(3000, '0');
+  FakeConsole con(zeros + "7 " + zeros + "1.5 5");
+  EXPECT_EQ(read_int(con).status, ReadStatus::bad);
+  EXPECT_EQ(read_score(con).status, ReadStatus::bad);
+  EXPECT_EQ(read_int(con).value, 5);
+}
+
 TEST(TokenReader, ScoreLeavesWhatFollowsTheNumber) {
   FakeConsole con("85.5x 1e");
   auto s = read_score(con);

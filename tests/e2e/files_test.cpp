@@ -37,6 +37,28 @@ TEST(AppendFailure, OutTxtThatCannotBeOpenedIsReportedFirst) {
   EXPECT_EQ(r.status, 0);
 }
 
+// A directory is not a grade book: every reader says so as for a missing file.
+TEST(OutTxtIsADirectory, ReadersCannotOpenIt) {
+  struct Case {
+    const char* input;
+    std::string shown;
+  } cases[] = {
+      {"2\n", "Cannot open the file!\n\t\t\t全部的学生信息：\n"},
+      {"3\n1\n1\n", "Cannot open the file!\n"},
+      {"4\n1\n1\n", "Cannot open the file!\n"},
+      {"5\n", "Cannot open the file!\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::create_directory(dir / "out.txt");
+    RunResult r = run_gradebook(dir.path(), c.input);
+    EXPECT_EQ(r.out, written_screen(c.shown)) << c.input << readable(r.out);
+    EXPECT_TRUE(fs::is_empty(dir / "out.txt")) << c.input;
+    EXPECT_FALSE(fs::exists(dir / "out.dat")) << c.input;
+    EXPECT_EQ(r.status, 0) << c.input;
+  }
+}
+
 TEST(AppendFailure, FullDiskIsReportedAndLeavesNoFragment) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   TempDir dir;

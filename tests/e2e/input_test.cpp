@@ -92,6 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "1  ok    1.0  1\n"}),
     ScenarioName());
 
+// A number typed as thousands of digits is refused, even when its value
+// would fit (leading zeros).
+TEST(TypedNumber, ThousandsOfDigitsRefused) {
+  GTEST_SKIP() << "needs typed number tokens bounded at 64 bytes (today 3000 zeros and a 7 "
+                  "are taken as 7)";
+  check_scenario({"LeadingZeros", "", "1\n" + std::string(3000, '0') + "7\n1 a 1 1\n\n",
+                  kNum + kBad + kPrompts, "1  a     1.0  1\n"});
+}
+
 // A dialogue broken off leaves out.txt made (or as it was) and unwritten.
 INSTANTIATE_TEST_SUITE_P(
     EndOfInput, InputTest,

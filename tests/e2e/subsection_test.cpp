@@ -36,6 +36,11 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"AboveHundredAndNegative", "1 a 150 1\n2 b -3 2\n", "5\n",
                  block("1a150.01", kBand90) + block("2b-3.02", kBelow60)},
         Scenario{"BandDecidedBeforeRounding", "1 a 89.96 1\n", "5\n", block("1a90.01", kBand80)},
+        // Each bound, just below it: the line shows the bound, the band is the lower one.
+        Scenario{"EveryBoundDecidedBeforeRounding", "1 a 89.96 1\n2 b 79.96 2\n3 c 59.96 3\n",
+                 "5\n",
+                 block("1a90.01", kBand80) + block("2b80.02", kBand60) +
+                     block("3c60.03", kBelow60)},
         Scenario{"NanInNoBand", "1 a nan 1\n2 b 1 2\n", "5\n", block("2b1.02", kBelow60)},
         Scenario{"EmptyFileShowsNothing", "", "5\n", ""},
         Scenario{"MissingFile", std::nullopt, "5\n", "Cannot open the file!\n"},

@@ -121,6 +121,20 @@ TEST(Utf8Console, NameSplitAcrossReads) {
   }
 }
 
+// Answers that arrive a byte at a time, as from a slow link: each Chinese
+// character comes in three reads, and some reads bring nothing whole.
+TEST(Utf8Console, AnswersArrivingOneByteAtATime) {
+  ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
+  const std::string answers = "1\n1001\n张三\n85\n7\n\n";
+  std::vector<std::string> pieces;
+  for (char c : answers) pieces.emplace_back(1, c);
+  TempDir dir;
+  RunResult r = run_gradebook_in_pieces(dir.path(), pieces, milliseconds(20), kUtf8Console);
+  EXPECT_EQ(r.out, utf8_screen(kPrompts));
+  EXPECT_EQ(dir.read("out.txt"), as_written("1001  \xD5\xC5\xC8\xFD  85.0  7\n"));
+  EXPECT_EQ(r.status, 0);
+}
+
 // Names as a hand-edited out.txt may hold them, not GBK: each bad byte is
 // shown as U+FFFD, and the run goes on.
 const std::string kBadGbkBook =

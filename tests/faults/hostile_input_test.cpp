@@ -67,6 +67,19 @@ TEST(ClosedStandardOutput, FilesGetOnlyTheirOwnBytes) {
   }
 }
 
+// A reader that has gone away (`gradebook | head -0`): writes fail, the
+// run is not killed, and the add still saves its record.
+TEST(ClosedOutputPipe, RunEndsNormallyAndTheRecordIsSaved) {
+  TempDir dir;
+  dir.write("out.txt", gbk(kThree));
+  Launch how;
+  how.stdout_pipe_closed = true;
+  RunResult r = RunningProgram(dir.path(), "1\n5 b 2 2\n\n", how).wait();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.read("out.txt"), gbk(kThree + "5  b     2.0  2\n"));
+}
+
 // Answers that are partly plausible, so that dialogues get deep, and
 // partly junk: numbers in and out of range, odd floats, long and broken
 // names, NUL bytes, bare line breaks, raw bytes.

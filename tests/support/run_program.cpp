@@ -76,11 +76,20 @@ RunningProgram::RunningProgram(const std::filesystem::path& dir, std::string_vie
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   }
 
+  // The reading end is closed before the program starts, so that its very
+  // first write meets a pipe without a reader.
+  int gone_pipe[2] = {-1, -1};
+  if (how.stdout_pipe_closed) {
+    if (pipe2(gone_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    close(gone_pipe[0]);
+  }
+
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork");
   if (pid_ == 0) {
     int in = how.input_by_pipe ? dup(pipe_ends[0]) : open(in_path.c_str(), O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = how.stdout_pipe_closed ? dup(gone_pipe[1])
+                                     : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
     dup2(in, 0);
@@ -98,6 +107,7 @@ RunningProgram::RunningProgram(const std::filesystem::path& dir, std::string_vie
     close(pipe_ends[0]);
     input_pipe_ = pipe_ends[1];
   }
+  if (how.stdout_pipe_closed) close(gone_pipe[1]);
 }
 
 void RunningProgram::send(std::string_view bytes) {

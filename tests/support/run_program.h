@@ -45,6 +45,7 @@ struct Launch {
   std::vector<std::string> env;      // as for run_gradebook
   bool close_stdin = false;          // start with descriptor 0 closed; the input is unused
   bool close_stdout = false;         // start with descriptor 1 closed; `out` stays empty
+  bool stdout_pipe_closed = false;   // standard output a pipe nobody reads; `out` stays empty
   bool input_by_pipe = false;        // standard input is a pipe fed by send(); the input is unused
   const Program* program = nullptr;  // the build to run; nullptr: program_under_test()
   std::vector<std::string> args;     // command-line arguments for the program
