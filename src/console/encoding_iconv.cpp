@@ -1,19 +1,19 @@
 // The conversions with iconv(3). iconv stops at the first byte it cannot
-// convert; what that byte is worth (U+FFFD, a NUL, or the start of a
-// character still to come) is decided here.
+// convert; what that byte is worth (a NUL, or the start of a character
+// still to come) is decided here. Output goes through the table of GBK
+// characters, which iconv fills one character at a time.
 #include <iconv.h>
 
 #include <cerrno>
 #include <stdexcept>
 
 #include "console/encoding.h"
+#include "console/gbk_table.h"
 #include "console/utf8.h"
 
 namespace encoding {
 
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 class Iconv {
  public:
@@ -47,29 +47,39 @@ class Iconv {
     return in.size() - left;
   }
 
+  // Converts the whole of `in` into `out` (room for `room` bytes) when it
+  // is exactly one character; returns the length written, 0 otherwise.
+  std::size_t convert_one(std::string_view in, char* out, std::size_t room) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in.data());
+    std::size_t left = in.size();
+    char* dst = out;
+    std::size_t r = iconv(cd_, &src, &left, &dst, &room);
+    if (r == static_cast<std::size_t>(-1) || left != 0) return 0;
+    // Two bytes that are two characters are not a pair.
+    auto n = static_cast<std::size_t>(dst - out);
+    return utf8_prefix(std::string_view(out, n)).length == n ? n : 0;
+  }
+
  private:
   iconv_t cd_;
 };
 
 }  // namespace
 
-struct GbkToUtf8::Impl {
+// Each GBK character is looked up once, by iconv, and then taken from the table.
+struct GbkToUtf8::Impl : GbkTable {
   Iconv cd{"UTF-8", "GBK"};
+
+  std::size_t look_up(std::string_view gbk, char* utf8) override {
+    return cd.convert_one(gbk, utf8, kMaxUtf8);
+  }
 };
 
 GbkToUtf8::GbkToUtf8() : impl_(std::make_unique<Impl>()) {}
 GbkToUtf8::~GbkToUtf8() = default;
 
-void GbkToUtf8::convert(std::string_view gbk, std::string& out) {
-  while (true) {
-    gbk.remove_prefix(impl_->cd.convert(gbk, out));
-    if (gbk.empty()) return;
-    // A byte that starts no GBK character, or a lead byte whose trail byte
-    // does not fit (or is missing at the end of the text).
-    out += kReplacement;
-    gbk.remove_prefix(1);
-  }
-}
+void GbkToUtf8::convert(std::string_view gbk, std::string& out) { impl_->convert(gbk, out); }
 
 struct Utf8ToGbk::Impl {
   Iconv cd{"GBK", "UTF-8"};

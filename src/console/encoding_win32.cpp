@@ -1,18 +1,18 @@
-// The conversions with the Win32 functions, GBK being code page 936. They
-// convert whole runs and take the text apart only where a run fails; what
-// a byte that does not convert is worth (U+FFFD, a NUL, or the start of a
-// character still to come) is decided here, as in the iconv version.
+// The conversions with the Win32 functions, GBK being code page 936. What
+// a byte that does not convert is worth (a NUL, or the start of a
+// character still to come) is decided here, as in the iconv version;
+// output goes through the table of GBK characters, which Windows fills one
+// character at a time.
 #include <stdexcept>
 
 #include "console/code_page_windows.h"
 #include "console/encoding.h"
+#include "console/gbk_table.h"
 #include "console/utf8.h"
 
 namespace encoding {
 
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 void require_gbk() {
   if (!IsValidCodePage(kGbkCodePage)) throw std::runtime_error("code page 936 is not installed");
@@ -30,14 +30,6 @@ std::size_t gbk_char_length(std::string_view s) {
   return 0;
 }
 
-// Appends the UTF-8 form of `gbk` when all of it converts; false otherwise.
-bool append_gbk_as_utf8(std::string_view gbk, std::string& out) {
-  std::wstring wide = to_utf16(gbk, kGbkCodePage, MB_ERR_INVALID_CHARS);
-  if (wide.empty()) return false;
-  out += from_utf16(wide, CP_UTF8);
-  return true;
-}
-
 // The GBK form of one whole UTF-8 character; empty when GBK has none.
 std::string utf8_char_as_gbk(std::string_view utf8) {
   bool lossy = false;
@@ -47,39 +39,25 @@ std::string utf8_char_as_gbk(std::string_view utf8) {
 
 }  // namespace
 
-struct GbkToUtf8::Impl {};
+// Each GBK pair is converted once, by Windows, and then taken from the
+// table. Only a lead and a trail byte make a character: a lone byte of 0x80
+// or above never does.
+struct GbkToUtf8::Impl : GbkTable {
+  std::size_t look_up(std::string_view gbk, char* utf8) override {
+    if (gbk.size() != 2 || gbk_char_length(gbk) != 2) return 0;
+    std::wstring wide = to_utf16(gbk, kGbkCodePage, MB_ERR_INVALID_CHARS);
+    if (wide.size() != 1) return 0;
+    std::string u = from_utf16(wide, CP_UTF8);
+    if (u.size() > kMaxUtf8) return 0;
+    u.copy(utf8, u.size());
+    return u.size();
+  }
+};
 
 GbkToUtf8::GbkToUtf8() : impl_(std::make_unique<Impl>()) { require_gbk(); }
 GbkToUtf8::~GbkToUtf8() = default;
 
-void GbkToUtf8::convert(std::string_view gbk, std::string& out) {
-  while (!gbk.empty()) {
-    // The run of bytes shaped as GBK characters, converted at once.
-    std::size_t run = 0;
-    for (std::size_t n; run < gbk.size() && (n = gbk_char_length(gbk.substr(run))) != 0;) run += n;
-    if (run > 0 && !append_gbk_as_utf8(gbk.substr(0, run), out)) {
-      // A pair that GBK leaves unassigned: the characters before it one by
-      // one, then it is taken as a lone lead byte.
-      const std::size_t end = run;
-      run = 0;
-      while (run < end) {
-        std::size_t n = gbk_char_length(gbk.substr(run));
-        if (n == 1) {
-          out += gbk[run];
-        } else if (!append_gbk_as_utf8(gbk.substr(run, n), out)) {
-          break;
-        }
-        run += n;
-      }
-    }
-    gbk.remove_prefix(run);
-    if (gbk.empty()) return;
-    // A byte that starts no GBK character, or a lead byte whose trail byte
-    // does not fit (or is missing at the end of the text).
-    out += kReplacement;
-    gbk.remove_prefix(1);
-  }
-}
+void GbkToUtf8::convert(std::string_view gbk, std::string& out) { impl_->convert(gbk, out); }
 
 struct Utf8ToGbk::Impl {};
 

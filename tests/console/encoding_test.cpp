@@ -1,7 +1,10 @@
 #include "console/encoding.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <cerrno>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,67 @@ TEST(GbkToUtf8, AppendsAndGoesOnAfterEachCall) {
   c.convert("\x81", out);
   c.convert(gbk("李"), out);
   EXPECT_EQ(out, "x" + kFffd + "李");
+}
+
+// What iconv makes of `gbk` on its own, converting as far as it can and
+// taking one byte as U+FFFD where it stops: the table must say the same.
+std::string iconv_reference(std::string_view gbk) {
+  iconv_t cd = iconv_open("UTF-8", "GBK");
+  std::string out;
+  while (!gbk.empty()) {
+    char buf[4096];
+    char* src = const_cast<char*>(gbk.data());
+    std::size_t left = gbk.size();
+    char* dst = buf;
+    std::size_t room = sizeof buf;
+    std::size_t r = iconv(cd, &src, &left, &dst, &room);
+    out.append(buf, dst);
+    gbk.remove_prefix(gbk.size() - left);
+    if (r == static_cast<std::size_t>(-1) && errno == E2BIG) continue;
+    if (gbk.empty()) break;
+    out += kFffd;
+    gbk.remove_prefix(1);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  return out;
+}
+
+TEST(GbkToUtf8, SaysWhatIconvSaysOfAnyBytes) {
+  std::mt19937 random(5);
+  auto below = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+  encoding::GbkToUtf8 c;
+  for (int round = 0; round < 300; ++round) {
+    // Mostly ASCII and pairs, with lone high bytes, every trail byte and
+    // runs long enough to cross the converter's pieces.
+    std::string text;
+    for (unsigned n = below(round % 10 == 0 ? 20000 : 200); n > 0; --n) {
+      switch (below(5)) {
+        case 0:
+        case 1:
+          text += static_cast<char>(below(128));
+          break;
+        case 2:
+          text += static_cast<char>(0x81 + below(126));
+          text += static_cast<char>(0x40 + below(191));
+          break;
+        case 3:
+          text += static_cast<char>(0x80 + below(128));
+          break;
+        default:
+          text += static_cast<char>(0x80 + below(128));
+          text += static_cast<char>(below(256));
+      }
+    }
+    std::string got;
+    c.convert(text, got);
+    const std::string want = iconv_reference(text);
+    if (got == want) continue;
+    std::size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    FAIL() << "round " << round << ": output differs from byte " << at << " on, after "
+           << hex(want.substr(at > 12 ? at - 12 : 0, 12));
+  }
 }
 
 TEST(Utf8ToGbk, ConvertsAndTurnsWhatCannotBeSavedIntoNul) {

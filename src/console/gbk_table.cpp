@@ -1,0 +1,84 @@
+#include "console/gbk_table.h"
+
+#include <bit>
+#include <cstring>
+
+namespace encoding {
+
+namespace {
+
+// Input bytes converted at a time, so that a piece's UTF-8 stays in the
+// cache on its way into the caller's string. A byte becomes at most
+// kMaxUtf8 bytes; the last character may take a byte past the piece.
+constexpr std::size_t kPiece = 1 << 12;
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+}  // namespace
+
+GbkTable::Entry GbkTable::character(std::string_view gbk) {
+  char utf8[kMaxUtf8] = {};
+  std::size_t n = look_up(gbk, utf8);
+  if (n == 0 || n > kMaxUtf8) return 0;
+  Entry e = Entry{n} << 32 | Entry{gbk.size()} << 40;
+  for (std::size_t i = 0; i < n; ++i) e |= Entry{static_cast<unsigned char>(utf8[i])} << (8 * i);
+  return e;
+}
+
+GbkTable::Entry GbkTable::look_up_at(const unsigned char* p, const unsigned char* end) {
+  const bool pair = end - p >= 2;
+  const char bytes[] = {static_cast<char>(p[0]), static_cast<char>(pair ? p[1] : 0)};
+  // A byte that is a character alone never starts a pair; a byte that
+  // starts no character becomes U+FFFD on its own.
+  Entry e = character(std::string_view(bytes, 1));
+  if (e == 0 && pair) e = character(std::string_view(bytes, 2));
+  if (e == 0) e = kReplacementEntry;
+  if (pair) {
+    std::unique_ptr<Row>& row = rows_[p[0] - 0x80];
+    if (!row) row = std::make_unique<Row>();
+    (*row)[p[1]] = e;
+  }
+  return e;
+}
+
+std::size_t GbkTable::convert_piece(std::string_view& gbk, char* dst) {
+  const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
+  const unsigned char* const end = p + gbk.size();
+  const unsigned char* const stop = gbk.size() > kPiece ? p + kPiece : end;
+  char* const start = dst;
+  while (p < stop) {
+    if (*p < 0x80) {
+      // ASCII, eight bytes at a time, then byte by byte up to the next high one.
+      std::uint64_t w;
+      while (stop - p >= 8 && (std::memcpy(&w, p, 8), (w & kHighBits) == 0)) {
+        std::memcpy(dst, &w, 8);
+        p += 8;
+        dst += 8;
+      }
+      while (p != stop && *p < 0x80) *dst++ = static_cast<char>(*p++);
+      continue;
+    }
+    // A run of characters, each from the table.
+    do {
+      Entry e = 0;
+      const Row* row = rows_[*p - 0x80].get();
+      if (row == nullptr || end - p < 2 || (e = (*row)[p[1]]) == 0) e = look_up_at(p, end);
+      // All four bytes written, the character's kept: the next write goes over the rest.
+      auto bytes = static_cast<std::uint32_t>(e);
+      if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
+      std::memcpy(dst, &bytes, 4);
+      dst += e >> 32 & 0xF;
+      p += e >> 40 & 0xF;
+    } while (p < stop && *p >= 0x80);
+  }
+  gbk.remove_prefix(
+      static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(gbk.data())));
+  return static_cast<std::size_t>(dst - start);
+}
+
+void GbkTable::convert(std::string_view gbk, std::string& out) {
+  if (!piece_) piece_ = std::make_unique<char[]>(kMaxUtf8 * (kPiece + 1));
+  while (!gbk.empty()) out.append(piece_.get(), convert_piece(gbk, piece_.get()));
+}
+
+}  // namespace encoding

@@ -1,0 +1,60 @@
+// GBK to UTF-8 at the speed of a copy: ASCII passes through eight bytes at
+// a time, and each GBK character is looked up in a table that the
+// platform's own converter fills, once per character, the first time the
+// character is met. The table thus says exactly what the converter says,
+// and nobody writes it by hand.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace encoding {
+
+class GbkTable {
+ public:
+  GbkTable() = default;
+  virtual ~GbkTable() = default;
+  GbkTable(const GbkTable&) = delete;
+  GbkTable& operator=(const GbkTable&) = delete;
+
+  // Appends the UTF-8 form of `gbk` to `out`: a byte that starts no GBK
+  // character, or a lead byte whose trail byte does not fit (or is missing
+  // at the end of the text), becomes U+FFFD and the rest goes on.
+  void convert(std::string_view gbk, std::string& out);
+
+ protected:
+  // Converts `gbk` (one byte of 0x80 or above, or such a byte and the one
+  // after it) into `utf8` (room for kMaxUtf8 bytes) when it is exactly one
+  // character of the platform's GBK; returns the UTF-8 length, 0 otherwise.
+  static constexpr std::size_t kMaxUtf8 = 4;
+  virtual std::size_t look_up(std::string_view gbk, char* utf8) = 0;
+
+ private:
+  // What a byte of 0x80 or above and the byte after it become: 0 while not
+  // looked up; else the UTF-8 bytes (the first lowest, U+FFFD for a byte
+  // that starts no character), their count from bit 32 and the GBK bytes
+  // taken (1 or 2) from bit 40.
+  using Entry = std::uint64_t;
+  using Row = std::array<Entry, 256>;
+
+  // The entry for the bytes at `p`, the last of the text before `end`,
+  // looked up and kept in the table when there is a byte after `p`.
+  Entry look_up_at(const unsigned char* p, const unsigned char* end);
+  // The entry for all of `gbk` when it is one character; 0 otherwise.
+  Entry character(std::string_view gbk);
+  // U+FFFD (EF BF BD), for one byte.
+  static constexpr Entry kReplacementEntry = 0xBDBFEF | Entry{3} << 32 | Entry{1} << 40;
+  // Converts the start of `gbk`, a piece of it, into `dst` (room for
+  // kMaxUtf8 bytes a byte of the piece and its last character), removes
+  // what it took from `gbk` and returns the bytes written.
+  std::size_t convert_piece(std::string_view& gbk, char* dst);
+
+  std::array<std::unique_ptr<Row>, 128> rows_;  // by the first byte, made when first needed
+  std::unique_ptr<char[]> piece_;
+};
+
+}  // namespace encoding
