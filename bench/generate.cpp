@@ -4,11 +4,14 @@
 // more, as if edited by hand) and times. The same seed gives the same file on
 // every machine: only integer arithmetic decides what is written.
 //
-//   bench_generate [-n COUNT] [--seed S] [--edge] [-o FILE]
+//   bench_generate [-n COUNT] [--seed S] [--edge] [--utf8 [--bom]] [-o FILE]
 //
 // COUNT records are written (default 1000), the last one always number
 // 2000000001, name zzlast. --edge adds hand-made rows before that last
-// record, and the last record then has no final line break.
+// record, and the last record then has no final line break. --utf8 writes
+// the same grade book saved as UTF-8, as Notepad saves it: every byte the
+// same but the names', padded as in the GBK file; --bom puts a byte-order
+// mark first.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -286,7 +289,8 @@ void append_record(std::string& out, Random& rng, const NameLists& lists) {
 }
 
 [[noreturn]] void usage() {
-  std::fputs("usage: bench_generate [-n COUNT] [--seed S] [--edge] [-o FILE]\n",
+  std::fputs("usage: bench_generate [-n COUNT] [--seed S] [--edge] [--utf8 [--bom]] "
+             "[-o FILE]\n",
              stderr);
   std::exit(2);
 }
@@ -313,6 +317,8 @@ int main(int argc, char** argv) {
   long long count = 1000;
   std::uint64_t seed = 1;
   bool edge = false;
+  bool utf8 = false;
+  bool bom = false;
   std::string path = "out.txt";
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -322,12 +328,17 @@ int main(int argc, char** argv) {
       seed = static_cast<std::uint64_t>(parse_count(argv[++i]));
     } else if (arg == "--edge") {
       edge = true;
+    } else if (arg == "--utf8") {
+      utf8 = true;
+    } else if (arg == "--bom") {
+      bom = true;
     } else if (arg == "-o" && i + 1 < argc) {
       path = argv[++i];
     } else {
       usage();
     }
   }
+  if (bom && !utf8) usage();
   try {
     NameLists lists;
     std::string edge_rows = edge ? bench::to_gbk(kEdgeRows) : std::string();
@@ -341,10 +352,18 @@ int main(int argc, char** argv) {
     constexpr std::size_t kBlock = 1 << 20;
     block.reserve(kBlock + 256);
     bool ok = true;
+    // A block ends with a whole line, so it converts on its own.
     auto flush = [&] {
-      if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) ok = false;
+      std::string converted;
+      if (utf8) converted = bench::convert(block, "GBK", "UTF-8");
+      const std::string& bytes = utf8 ? converted : block;
+      if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) ok = false;
       block.clear();
     };
+    if (bom && std::fwrite(bench::kUtf8Bom.data(), 1, bench::kUtf8Bom.size(), file) !=
+                   bench::kUtf8Bom.size()) {
+      ok = false;
+    }
     for (long long i = 0; i + 1 < count; ++i) {
       append_record(block, rng, lists);
       if (block.size() >= kBlock) flush();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench_common.h"
+#include "console/encoding.h"
 #include "records/record_format.h"
 #include "records/record_list.h"
 #include "records/record_parse.h"
@@ -110,6 +111,47 @@ void BM_ParseInMemory(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
 }
 BENCHMARK(BM_ParseInMemory);
+
+// The general parser alone, record after record: what every record would
+// cost without the fast path, to set beside BM_ParseInMemory.
+void BM_ParseGeneralOnly(benchmark::State& state) {
+  const std::string& text = grade_book();
+  for (auto _ : state) {
+    std::string_view rest = text;
+    std::size_t n = 0;
+    while (true) {
+      Parsed p = parse_general(rest, true);
+      if (p.status != ParseStatus::record) break;
+      benchmark::DoNotOptimize(p.rec);
+      rest.remove_prefix(p.used);
+      ++n;
+    }
+    if (n != kRecords) state.SkipWithError("not every record was read");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+}
+BENCHMARK(BM_ParseGeneralOnly);
+
+// The listing's lines converted for a UTF-8 console, as the console does
+// with each block it writes.
+void BM_ListingToUtf8(benchmark::State& state) {
+  const std::vector<student>& records = parsed_records();
+  std::string lines;
+  for (const student& s : records) append_listing_line(lines, s);
+  encoding::GbkToUtf8 to_console;
+  std::string out;
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < lines.size(); at += 1 << 16) {
+      out.clear();
+      to_console.convert(std::string_view(lines).substr(at, 1 << 16), out);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records.size()));
+}
+BENCHMARK(BM_ListingToUtf8);
 
 // `text` in a temporary file, for the readers that open one.
 std::filesystem::path write_grade_book_file(const std::string& text) {

@@ -1,0 +1,211 @@
+// The table: times, memory, growth with size and the targets, measured as
+// ratios within this one run.
+#include <sys/statfs.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "bench_run.h"
+
+namespace bench {
+
+namespace {
+
+std::string filesystem_of(const fs::path& path) {
+  struct statfs s {};
+  if (statfs(path.c_str(), &s) != 0) return "unknown";
+  switch (static_cast<unsigned long>(s.f_type)) {
+    case 0xEF53:
+      return "ext2/3/4";
+    case 0x01021994:
+      return "tmpfs (fsync costs nothing here)";
+    case 0x58465342:
+      return "xfs";
+    case 0x9123683E:
+      return "btrfs";
+    case 0x794C7630:
+      return "overlayfs";
+    default: {
+      char hex[32];
+      std::snprintf(hex, sizeof hex, "type 0x%lx", static_cast<unsigned long>(s.f_type));
+      return hex;
+    }
+  }
+}
+
+std::string cpu_model() {
+  std::ifstream info("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(info, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      std::size_t colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(colon + 2);
+    }
+  }
+  return "unknown CPU";
+}
+
+}  // namespace
+
+std::string with_commas(long long n) {
+  std::string digits = std::to_string(n);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+namespace {
+
+constexpr const char* kUtf8Console = "gradebook utf8 console";
+constexpr const char* kUtf8Book = "gradebook utf8 book";
+
+const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+
+}  // namespace
+
+void print_header(const Options& o, const fs::path& work) {
+  utsname un{};
+  uname(&un);
+  std::printf("grade book benchmark\n");
+  std::printf("  machine:    %s, %ld CPUs, Linux %s\n", cpu_model().c_str(),
+              sysconf(_SC_NPROCESSORS_ONLN), un.release);
+  std::printf("  work dir:   %s (%s)\n", work.c_str(), filesystem_of(work).c_str());
+  std::printf("  gradebook:  %s\n  baseline:   %s\n  floor:      %s out.txt\n", o.gradebook.c_str(),
+              o.baseline.c_str(), o.cat.c_str());
+  std::printf("  mawk:       %s\n", o.mawk.empty() ? "(not run)" : o.mawk.c_str());
+  std::fflush(stdout);
+}
+
+void report(const Options& o, const Samples& samples) {
+  const std::vector<Operation> ops = operations();
+  const bool awk_on = !o.mawk.empty();
+  auto ms_of = [&](const std::string& op, long long size, const std::string& who) {
+    auto it = samples.find({op, size, who});
+    return it == samples.end() ? 0.0 : median(it->second.ms);
+  };
+  auto mib_of = [&](const std::string& op, long long size, const std::string& who) {
+    auto it = samples.find({op, size, who});
+    return it == samples.end() ? 0.0 : static_cast<double>(it->second.max_rss_kib) / 1024.0;
+  };
+  auto ns_per_record = [](double ms, long long size) {
+    return ms * 1e6 / static_cast<double>(size);
+  };
+
+  std::printf("\nmedian wall time of %d runs (ms) and peak resident set (MiB), per process\n\n",
+              o.runs);
+  std::printf("%-18s %9s | %9s %6s %7s | %9s %6s | %8s %5s |", "operation", "records", "gradebook",
+              "MiB", "ns/rec", "baseline", "MiB", "cat", "MiB");
+  if (awk_on) std::printf(" %9s %6s |", "mawk", "MiB");
+  std::printf(" %7s %8s\n", "gb/cat", "base/gb");
+  for (const Operation& op : ops) {
+    for (long long size : o.sizes) {
+      double gb = ms_of(op.id, size, "gradebook");
+      double base = ms_of(op.id, size, "baseline");
+      double floor = ms_of(op.id, size, "cat");
+      std::printf("%-18s %9s | %9.1f %6.1f %7.1f | %9.1f %6.1f | %8.1f %5.1f |", op.label.c_str(),
+                  with_commas(size).c_str(), gb, mib_of(op.id, size, "gradebook"),
+                  ns_per_record(gb, size), base, mib_of(op.id, size, "baseline"), floor,
+                  mib_of(op.id, size, "cat"));
+      if (awk_on)
+        std::printf(" %9.1f %6.1f |", ms_of(op.id, size, "mawk"), mib_of(op.id, size, "mawk"));
+      std::printf(" %7.1f %8.1f\n", floor > 0 ? gb / floor : 0.0, gb > 0 ? base / gb : 0.0);
+    }
+  }
+
+  // The same grade book shown on a UTF-8 console, and saved as UTF-8.
+  std::printf(
+      "\non a UTF-8 console (LC_ALL=C.UTF-8), against the same on a GBK console (LC_ALL=C)\n\n");
+  std::printf("%-18s %9s | %9s | %14s %7s %6s | %14s %7s %6s\n", "operation", "records", "GBK",
+              "GBK book", "ns/rec", "ratio", "UTF-8 book", "ns/rec", "ratio");
+  for (const Operation& op : ops) {
+    if (!op.shows_many) continue;
+    for (long long size : o.sizes) {
+      double gbk = ms_of(op.id, size, "gradebook");
+      std::printf("%-18s %9s | %9.1f |", op.label.c_str(), with_commas(size).c_str(), gbk);
+      for (const char* who : {kUtf8Console, kUtf8Book}) {
+        double ms = ms_of(op.id, size, who);
+        if (ms == 0) {
+          std::printf(" %14s %7s %6s |", "(not timed)", "", "");
+        } else {
+          std::printf(" %14.1f %7.1f %6.2f |", ms, ns_per_record(ms, size), gbk > 0 ? ms / gbk : 0);
+        }
+      }
+      std::printf("\n");
+    }
+  }
+
+  if (o.sizes.size() > 1) {
+    std::printf("\ngradebook: time of the larger size over the smaller one\n");
+    for (std::size_t i = 1; i < o.sizes.size(); ++i) {
+      long long a = o.sizes[i - 1];
+      long long b = o.sizes[i];
+      std::printf("  %s / %s records (%.0f times the records):\n", with_commas(b).c_str(),
+                  with_commas(a).c_str(), static_cast<double>(b) / static_cast<double>(a));
+      for (const Operation& op : ops) {
+        double ta = ms_of(op.id, a, "gradebook");
+        double tb = ms_of(op.id, b, "gradebook");
+        std::printf("    %-18s %6.1f\n", op.label.c_str(), ta > 0 ? tb / ta : 0.0);
+      }
+    }
+  }
+
+  // The targets, measured as ratios in this one run.
+  std::printf("\ntargets\n");
+  const long long big = 1000000;
+  const bool have_big = std::find(o.sizes.begin(), o.sizes.end(), big) != o.sizes.end();
+  if (have_big) {
+    for (const Operation& op : ops) {
+      double gb = ms_of(op.id, big, "gradebook");
+      double base = ms_of(op.id, big, "baseline");
+      double floor = ms_of(op.id, big, "cat");
+      double need = op.writes ? 6 : op.shows_many ? 15 : 8;
+      std::printf("  %-18s at 1,000,000: baseline/gradebook %5.1f (>= %.0f) %-8s", op.label.c_str(),
+                  base / gb, need, verdict(base / gb >= need));
+      if (!op.writes) {
+        std::printf("  gradebook/cat %5.1f (<= 7) %s", gb / floor, verdict(gb / floor <= 7));
+      }
+      std::printf("\n");
+    }
+    for (const Operation& op : ops) {
+      if (!op.shows_many) continue;
+      double gbk = ms_of(op.id, big, "gradebook");
+      for (const char* who : {kUtf8Console, kUtf8Book}) {
+        double ms = ms_of(op.id, big, who);
+        if (ms == 0) continue;
+        std::printf("  %-18s at 1,000,000: %s / GBK console %5.2f (<= 1.25) %s\n", op.label.c_str(),
+                    std::string_view(who) == kUtf8Console ? "UTF-8 console" : "UTF-8 book   ",
+                    ms / gbk, verdict(ms / gbk <= 1.25));
+      }
+    }
+    if (std::find(o.sizes.begin(), o.sizes.end(), 100000) != o.sizes.end()) {
+      for (const Operation& op : ops) {
+        double ratio = ms_of(op.id, big, "gradebook") / ms_of(op.id, 100000, "gradebook");
+        std::printf("  %-18s 1,000,000 / 100,000 time %5.1f (<= 12) %s\n", op.label.c_str(), ratio,
+                    verdict(ratio <= 12));
+      }
+    }
+  } else {
+    std::printf("  (the time targets are set at 1,000,000 records, not measured in this run)\n");
+  }
+  // Memory: listing streams at any size; the others hold the file and an
+  // index, 52 MiB at a million records.
+  for (const Operation& op : ops) {
+    std::printf("  %-18s peak resident", op.label.c_str());
+    bool met = true;
+    for (long long size : o.sizes) {
+      double mib = mib_of(op.id, size, "gradebook");
+      double limit = op.id == "list" ? 16.0 : 16.0 + 36.0 * static_cast<double>(size) / 1000000.0;
+      met &= mib <= limit;
+      std::printf(" %.1f/%.1f", mib, limit);
+    }
+    std::printf(" MiB (peak/limit per size) %s\n", verdict(met));
+  }
+}
+
+}  // namespace bench
