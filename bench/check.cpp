@@ -100,6 +100,30 @@ std::string read_file(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+namespace {
+
+// `from`, GBK, as UTF-8 in `to`, a block of whole lines at a time, so that
+// the runner stays small next to what it measures (a child's peak resident
+// set starts from the runner's at the fork).
+void convert_file(const fs::path& from, const fs::path& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  std::string block;
+  std::vector<char> buf(1 << 20);
+  while (in) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    block.append(buf.data(), static_cast<std::size_t>(in.gcount()));
+    // A line break is never part of a GBK character.
+    std::size_t end = in ? block.rfind('\n') + 1 : block.size();
+    std::string utf8 = convert(std::string_view(block).substr(0, end), "GBK", "UTF-8", true);
+    out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+    block.erase(0, end);
+  }
+  if (!out) throw std::runtime_error("cannot write " + to.string());
+}
+
+}  // namespace
+
 bool Checker::check(const CheckCase& c) {
   const fs::path base = work_ / ("check" + std::to_string(++case_));
   fs::create_directories(base);
@@ -136,8 +160,7 @@ bool Checker::check(const CheckCase& c) {
   Side& ref = sides[0];
   if (ok && c.console == Console::utf8) {
     // What a UTF-8 console must show: the baseline's GBK bytes as UTF-8.
-    write_file(ref.dir / "stdout.utf8",
-               convert(read_file(ref.dir / "stdout"), "GBK", "UTF-8", true));
+    convert_file(ref.dir / "stdout", ref.dir / "stdout.utf8");
   }
   for (std::size_t i = 1; i < sides.size() && ok; ++i) {
     const Side& side = sides[i];
