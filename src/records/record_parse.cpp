@@ -183,7 +183,10 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
   // Where whitespace turns into a token and back, in order: a token's
   // start, its end, the next one's start... The byte before `text` counts
   // as whitespace: a record starts there or after whitespace.
-  std::uint16_t edges[kMaxChunks * kChunk];
+  // Edges are taken sixteen at a time whatever their number (those past it
+  // are written over), so that the count, which varies from chunk to
+  // chunk, costs no mispredicted branch in the common case.
+  std::uint16_t edges[kMaxChunks * kChunk + 16];
   std::size_t n_edges = 0;
   std::uint64_t before = 1;
   for (std::size_t k = 0; k < chunks; ++k) {
@@ -192,10 +195,18 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
     if (c.nul != 0) break;
     std::uint64_t edge = c.space ^ ((c.space << 1) | before);
     before = c.space >> 63;
-    while (edge != 0) {
-      edges[n_edges++] = static_cast<std::uint16_t>(k * kChunk + std::countr_zero(edge));
+    auto count = static_cast<std::size_t>(std::popcount(edge));
+    auto base = static_cast<std::uint16_t>(k * kChunk);
+    std::uint16_t* to = edges + n_edges;
+    for (unsigned i = 0; i < 16; ++i) {
+      to[i] = static_cast<std::uint16_t>(base + std::countr_zero(edge));
       edge &= edge - 1;
     }
+    for (std::size_t i = 16; i < count; ++i) {
+      to[i] = static_cast<std::uint16_t>(base + std::countr_zero(edge));
+      edge &= edge - 1;
+    }
+    n_edges += count;
   }
 
   const char* t = text.data();
