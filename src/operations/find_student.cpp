@@ -1,21 +1,20 @@
 #include "operations/find_student.h"
 
-#include <algorithm>
-
 #include "console/dialogue.h"
 
-Found find_student(Console& con, Records& records, int way, const FindPrompts& prompts) {
+Found find_student(Console& con, const RecordList& list, int way, const FindPrompts& prompts) {
   auto found = [&](auto match) {
-    auto it = std::find_if(records.begin(), records.end(), match);
-    return it == records.end() ? Found{FindStatus::not_found, nullptr}
-                               : Found{FindStatus::found, &*it};
+    for (std::size_t i = 0; i < list.k(); ++i) {
+      if (match(i)) return Found{FindStatus::found, i};
+    }
+    return Found{FindStatus::not_found, 0};
   };
   if (way == 1) {
     auto num = ask_int(con, prompts.num);
     if (!num) return {};
-    return found([n = *num](const student& s) { return s.num == n; });
+    return found([&list, n = *num](std::size_t i) { return list.num(i) == n; });
   }
   auto name = ask_name(con, prompts.name);
   if (!name) return {};
-  return found([&n = *name](const student& s) { return s.name_view() == n; });
+  return found([&list, &n = *name](std::size_t i) { return list.name(i) == n; });
 }

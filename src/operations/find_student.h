@@ -2,11 +2,11 @@
 // modifying and looking up do.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "console/console.h"
 #include "records/record_list.h"
-#include "records/student.h"
 
 struct FindPrompts {
   std::string_view num;
@@ -16,9 +16,9 @@ struct FindPrompts {
 enum class FindStatus { found, not_found, ended };
 struct Found {
   FindStatus status = FindStatus::ended;
-  student* rec = nullptr;  // the first match in file order, when found
+  std::size_t at = 0;  // the first match in file order, when found
 };
 
 // Way 1 asks for a number, way 2 for a name (whole name, byte for byte).
 // Any other way is the caller's to handle.
-Found find_student(Console& con, Records& records, int way, const FindPrompts& prompts);
+Found find_student(Console& con, const RecordList& list, int way, const FindPrompts& prompts);

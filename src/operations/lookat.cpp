@@ -20,10 +20,10 @@ void lookat(Console& con) {
 
   auto way = ask_int(con, texts::kLookWay);
   if (!way || (*way != 1 && *way != 2)) return;
-  Found f = find_student(con, list->records, *way, {texts::kLookAskNum, texts::kLookAskName});
+  Found f = find_student(con, *list, *way, {texts::kLookAskNum, texts::kLookAskName});
   if (f.status == FindStatus::not_found) con.write(texts::kLookNotFound);
   if (f.status != FindStatus::found) return;
   std::string line;
-  append_lookup_line(line, *f.rec);
+  append_lookup_line(line, list->record(f.at));
   con.write(line);
 }

@@ -27,8 +27,7 @@ void modify(Console& con) {
     con.write(texts::kModifyNotFound);
     return;
   }
-  Found f = find_student(con, list->records, *way,
-                         {texts::kModifyAskNum, texts::kModifyAskName});
+  Found f = find_student(con, *list, *way, {texts::kModifyAskNum, texts::kModifyAskName});
   if (f.status == FindStatus::ended) return;
   if (f.status == FindStatus::not_found) {
     con.write(texts::kModifyNotFound);
@@ -39,8 +38,10 @@ void modify(Console& con) {
   if (!score) return;
   auto time = ask_int(con, texts::kModifyAskTime);
   if (!time) return;
-  f.rec->score = *score;
-  f.rec->time = *time;
+  student changed = list->record(f.at);
+  changed.score = *score;
+  changed.time = *time;
 
-  con.write(write_modified_copy(kOutDat, list->records) ? texts::kModified : texts::kSaveFailed);
+  con.write(write_modified_copy(kOutDat, *list, f.at, changed) ? texts::kModified
+                                                               : texts::kSaveFailed);
 }

@@ -1,7 +1,7 @@
 // Listing every record (menu choice 2). Reads out.txt a few records at a
 // time and writes each as it comes, so memory does not grow with the file.
 // Writes no file.
-#include "console/block_writer.h"
+#include "records/block_writer.h"
 #include "console/dialogue.h"
 #include "operations/operations.h"
 #include "records/record_format.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ class InputFile {
   // Reads up to `n` bytes into `buf`; 0 at the end of the file. A read
   // error ends the file too: what was read stays usable.
   std::size_t read(char* buf, std::size_t n);
+  // The file's size as it is now, to make room for reading it whole; 0
+  // when unknown. Reading goes on to the end, whatever the size was.
+  std::uint64_t size() const;
 
  private:
   explicit InputFile(int fd) : fd_(fd) {}

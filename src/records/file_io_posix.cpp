@@ -59,6 +59,11 @@ InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+std::uint64_t InputFile::size() const {
+  struct stat st;
+  return ::fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
 std::size_t InputFile::read(char* buf, std::size_t n) {
   while (true) {
     ssize_t got = ::read(fd_, buf, n);

@@ -53,6 +53,11 @@ InputFile::~InputFile() {
   if (fd_ >= 0) ::_close(fd_);
 }
 
+std::uint64_t InputFile::size() const {
+  struct _stat64 st;
+  return ::_fstat64(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
 std::size_t InputFile::read(char* buf, std::size_t n) {
   constexpr std::size_t kMaxChunk = 1 << 30;  // _read takes an unsigned count
   int got = ::_read(fd_, buf, static_cast<unsigned>(std::min(n, kMaxChunk)));

@@ -1,55 +1,192 @@
 #include "records/record_list.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
 #include <string>
 
+#include "records/block_writer.h"
 #include "records/file_io.h"
 #include "records/record_format.h"
-#include "records/record_reader.h"
+#include "records/record_parse.h"
 
 namespace {
-constexpr std::size_t kWriteBlock = 1 << 20;
-}
 
-student* Records::room(std::size_t& n) {
-  std::size_t in_last = size_ % kBlockRecords;
-  if (in_last == 0 && size_ / kBlockRecords == blocks_.size()) {
-    // A small grade book takes a few small pages; a large one, huge pages.
-    blocks_.emplace_back(static_cast<student*>(allocate_large_block(!blocks_.empty())));
+// Bytes asked of one read, and the unread bytes below which the next
+// block is read first, so that the fast reader finds whole runs of records.
+constexpr std::size_t kReadBlock = 1 << 20;
+constexpr std::size_t kAhead = 1 << 13;
+constexpr std::size_t kBatch = 256;
+// Offsets of 48 bits: far more than any file.
+constexpr std::uint64_t kMaxStart = std::uint64_t{1} << 48;
+
+}  // namespace
+
+// Reads the file in large blocks into the list's one buffer, parsing each
+// block as it arrives and stopping at the first record that cannot be
+// read: a file of garbage costs one block.
+class RecordListLoader {
+ public:
+  RecordListLoader(InputFile& file, RecordTag tag) : file_(file), tag_(tag) {
+    // Room for the whole file as it is now; the index grows as it must,
+    // and a record takes 20 bytes or more as the program writes them.
+    // Room for the whole file as it is now, and for as many records as it
+    // can hold (eight bytes or more each); pages not used are not taken.
+    auto size = static_cast<std::size_t>(file.size());
+    list_.text_ = LargeMemory(size + kReadBlock);
+    list_.index_ = LargeMemory((size / 8 + 16) * sizeof(RecordList::Entry));
   }
-  n = kBlockRecords - in_last;
-  return blocks_[size_ / kBlockRecords].get() + in_last;
-}
 
-std::optional<RecordList> load_record_list(const char* path) {
-  auto reader = RecordReader::open(path);
-  if (!reader) return std::nullopt;
-  RecordList list;
-  while (true) {
-    std::size_t room = 0;
-    student* at = list.records.room(room);
-    std::size_t n = reader->read(at, room);
-    if (n == 0) break;
-    list.records.added(n);
+  RecordList load() {
+    student batch[kBatch];
+    RecordText texts[kBatch];
+    while (true) {
+      if (!eof_ && len_ - pos_ < kAhead) read_more();
+      std::size_t used = 0;
+      ParseStatus stop = ParseStatus::end;
+      std::size_t n = parse_records(std::string_view(text() + pos_, len_ - pos_), eof_, batch,
+                                    texts, kBatch, used, stop);
+      for (std::size_t i = 0; i < n; ++i) add(batch[i], texts[i]);
+      if (n > 0) {
+        pos_ += used;
+        continue;
+      }
+      if (stop == ParseStatus::need_more) {
+        drop_space(used);
+        read_more();
+        continue;
+      }
+      if (stop == ParseStatus::unreadable) list_.unreadable_at = list_.k() + 1;
+      break;
+    }
+    list_.size_ = len_;
+    return std::move(list_);
   }
-  if (reader->unreadable()) list.unreadable_at = reader->count() + 1;
-  return list;
+
+ private:
+  char* text() { return list_.text_.data(); }
+
+  void add(const student& rec, const RecordText& t) {
+    if ((list_.k_ + 1) * sizeof(RecordList::Entry) > list_.index_.size()) {
+      list_.index_ = grown(list_.index_, list_.k_ * sizeof(RecordList::Entry));
+    }
+    // Constructed where it is filled, and only then: nothing is zeroed.
+    auto& e =
+        *::new (list_.index_.data() + list_.k_++ * sizeof(RecordList::Entry)) RecordList::Entry;
+    auto start = static_cast<std::uint64_t>(t.token[0] - text());
+    auto name_from = static_cast<std::size_t>(t.token[1] - t.token[0]);
+    e.start_low = static_cast<std::uint32_t>(start);
+    e.start_high = static_cast<std::uint16_t>(start >> 32);
+    e.name_from = name_from < RecordList::Entry::kFar ? static_cast<std::uint8_t>(name_from)
+                                                      : RecordList::Entry::kFar;
+    e.name_size = static_cast<std::uint8_t>(rec.name_size());
+    e.num = rec.num;
+    std::uint8_t tag = tag_ != nullptr ? tag_(rec) : 0;
+    e.time_size_tag = static_cast<std::uint8_t>(tag << 4);
+    e.score_gap = 0;
+    if (!t.canonical) return;
+    auto score_gap = static_cast<std::size_t>(t.token[2] - (t.token[1] + t.size[1]));
+    auto time_gap = static_cast<std::size_t>(t.token[3] - (t.token[2] + t.size[2]));
+    if (name_from < RecordList::Entry::kFar && score_gap < 256 && time_gap < 256 &&
+        t.size[0] < 16 && t.size[2] < 16 && t.size[3] < 16) {
+      e.sizes = static_cast<std::uint8_t>(t.size[0] | t.size[2] << 4);
+      e.score_gap = static_cast<std::uint8_t>(score_gap);
+      e.time_gap = static_cast<std::uint8_t>(time_gap);
+      e.time_size_tag = static_cast<std::uint8_t>(e.time_size_tag | t.size[3]);
+    }
+  }
+
+  // The `n` bytes of whitespace before the next record, which goes on past
+  // what was read, shrink to one: the buffer holds records, not space.
+  void drop_space(std::size_t n) {
+    if (n > 1) {
+      std::memmove(text() + pos_ + 1, text() + pos_ + n, len_ - pos_ - n);
+      len_ -= n - 1;
+      n = 1;
+    }
+    pos_ += n;
+  }
+
+  void read_more() {
+    // The file has grown since its size was taken: a larger buffer.
+    if (list_.text_.size() - len_ < kReadBlock / 2) list_.text_ = grown(list_.text_, len_);
+    std::size_t got = len_ < kMaxStart ? file_.read(text() + len_, list_.text_.size() - len_) : 0;
+    if (got == 0) eof_ = true;
+    len_ += got;
+  }
+
+  // Twice the room, with the first `used` bytes of `m`.
+  static LargeMemory grown(const LargeMemory& m, std::size_t used) {
+    LargeMemory bigger(2 * m.size());
+    std::memcpy(bigger.data(), m.data(), used);
+    return bigger;
+  }
+
+  InputFile& file_;
+  RecordTag tag_;
+  RecordList list_;
+  std::size_t len_ = 0;
+  std::size_t pos_ = 0;
+  bool eof_ = false;
+};
+
+std::optional<RecordList> load_record_list(const char* path, RecordTag tag) {
+  auto file = InputFile::open(path);
+  if (!file) return std::nullopt;
+  return RecordListLoader(*file, tag).load();
 }
 
-bool write_modified_copy(const char* path, const Records& records) {
+std::string_view RecordList::name(std::size_t i) const {
+  const Entry& e = entry(i);
+  if (e.name_from != Entry::kFar) return {text_.data() + e.start() + e.name_from, e.name_size};
+  std::string_view text = text_from(i);
+  return text.substr(parse_general(text, true).name_at, e.name_size);
+}
+
+RecordText RecordList::tokens(std::size_t i, student& s) const {
+  const Entry& e = entry(i);
+  RecordText t;
+  if (e.score_gap == 0) {
+    s = record(i, &t);
+    return t;
+  }
+  const char* p = text_.data() + e.start();
+  t.token[0] = p;
+  t.size[0] = e.sizes & 0xF;
+  t.token[1] = p + e.name_from;
+  t.size[1] = e.name_size;
+  t.token[2] = t.token[1] + e.name_size + e.score_gap;
+  t.size[2] = e.sizes >> 4;
+  t.token[3] = t.token[2] + t.size[2] + e.time_gap;
+  t.size[3] = e.time_size_tag & 0xF;
+  t.canonical = true;
+  return t;
+}
+
+student RecordList::record(std::size_t i, RecordText* text) const {
+  student s;
+  std::size_t used = 0;
+  ParseStatus stop = ParseStatus::end;
+  parse_records(text_from(i), true, &s, text, 1, used, stop);
+  return s;
+}
+
+bool write_modified_copy(const char* path, const RecordList& list, std::size_t changed,
+                         const student& with) {
   auto file = ReplaceFile::create(path);
   if (!file) return false;
-  std::string block(kWriteBlock + kMaxLineBytes, '\0');
-  char* p = block.data();
-  char* full = block.data() + kWriteBlock;
-  records.for_each_block([&](const student* s, std::size_t n) {
-    for (const student* end = s + n; s != end; ++s) {
-      p = put_out_dat_line(p, *s);
-      if (p >= full) {
-        file->write(std::string_view(block.data(), static_cast<std::size_t>(p - block.data())));
-        p = block.data();
+  {
+    BlockWriter out(*file);
+    for (std::size_t i = 0; i < list.k(); ++i) {
+      char* p = out.room(kMaxLineBytes);
+      if (i == changed) {
+        out.done(put_out_dat_line(p, with));
+        continue;
       }
+      student s;
+      RecordText t = list.tokens(i, s);
+      out.done(put_out_dat_line(p, s, t));
     }
-  });
-  file->write(std::string_view(block.data(), static_cast<std::size_t>(p - block.data())));
+  }
   return file->commit();
 }

@@ -1,95 +1,90 @@
 // The record list: every record of out.txt in file order, loaded afresh by
 // each operation that needs it, and the modified copy written from it.
+//
+// The file is read once, whole, into one buffer, and the list is a compact
+// index into it: where each record's text starts, its number and where its
+// name lies. Whatever else a record holds is read again from its text when
+// it is needed, by the same parser, so it is what the file says.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
-#include <iterator>
-#include <memory>
+#include <cstdint>
 #include <optional>
-#include <vector>
+#include <string_view>
 
 #include "records/large_memory.h"
+#include "records/record_text.h"
 #include "records/student.h"
 
-// Records in file order, kept in large blocks that are never moved, so
-// that a million records need no more than their own size at any moment.
-class Records {
+// What an operation keeps of each record besides its number and name, 0
+// to 15, worked out from the record as it is read.
+using RecordTag = std::uint8_t (*)(const student&);
+
+class RecordList {
  public:
-  static constexpr std::size_t kBlockRecords = kLargeBlockBytes / sizeof(student);
-
- private:
-  // Raw room: a record is constructed where it is read, and only then.
-  struct FreeBlock {
-    void operator()(student* p) const { free_large_block(p); }
-  };
-  using Block = std::unique_ptr<student, FreeBlock>;
-
- public:
-  class iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = student;
-    using difference_type = std::ptrdiff_t;
-    using pointer = student*;
-    using reference = student&;
-
-    iterator() = default;
-    student& operator*() const { return blocks_[i_ / kBlockRecords].get()[i_ % kBlockRecords]; }
-    student* operator->() const { return &**this; }
-    iterator& operator++() {
-      ++i_;
-      return *this;
-    }
-    iterator operator++(int) {
-      iterator old = *this;
-      ++i_;
-      return old;
-    }
-    bool operator==(const iterator& o) const { return i_ == o.i_; }
-
-   private:
-    friend class Records;
-    iterator(const Block* blocks, std::size_t i) : blocks_(blocks), i_(i) {}
-    const Block* blocks_ = nullptr;
-    std::size_t i_ = 0;
-  };
-
-  std::size_t size() const { return size_; }
-  iterator begin() const { return {blocks_.data(), 0}; }
-  iterator end() const { return {blocks_.data(), size_}; }
-
-  // Room for more records after the last: at least one, and as many as
-  // the current block has left. `added` says how many were filled in.
-  student* room(std::size_t& n);
-  void added(std::size_t n) { size_ += n; }
-
-  // Calls `f` on each block of records in order, as a pointer and a count.
-  template <typename F>
-  void for_each_block(F f) const {
-    for (std::size_t done = 0, b = 0; done < size_; done += kBlockRecords, ++b) {
-      f(static_cast<const student*>(blocks_[b].get()), std::min(kBlockRecords, size_ - done));
-    }
-  }
-
- private:
-  std::vector<Block> blocks_;
-  std::size_t size_ = 0;
-};
-
-struct RecordList {
-  Records records;
+  // Number of records read.
+  std::size_t k() const { return k_; }
   // Position, from 1, of a record that could not be read; 0 when all were.
-  // The records before it are in `records`.
+  // The records before it are in the list.
   std::size_t unreadable_at = 0;
 
-  std::size_t k() const { return records.size(); }
+  std::int32_t num(std::size_t i) const { return entry(i).num; }
+  std::string_view name(std::size_t i) const;
+  std::uint8_t tag(std::size_t i) const { return entry(i).time_size_tag >> 4; }
+  // The whole record, read again from its text; with `text`, where its
+  // tokens lie, as the reader gives them.
+  student record(std::size_t i, RecordText* text = nullptr) const;
+  // What record `i`'s lines are made from: its tokens, when they stand for
+  // its values (the common record: no reading again), else the record read
+  // again into `s`.
+  RecordText tokens(std::size_t i, student& s) const;
+
+ private:
+  friend class RecordListLoader;
+
+  // One record in 16 bytes: where reading it starts (48 bits), its number,
+  // where its name lies, and for a record whose tokens stand for its
+  // values, where they lie; and the operation's tag.
+  struct Entry {
+    std::uint32_t start_low;
+    std::uint16_t start_high;
+    std::uint8_t name_from;  // from the start; kFar: found by reading the record again
+    std::uint8_t name_size;
+    std::int32_t num;
+    std::uint8_t sizes;          // of the number (low 4 bits) and the score (high 4)
+    std::uint8_t score_gap;      // from the name's end to the score; 0: the tokens are not kept
+    std::uint8_t time_gap;       // from the score's end to the time
+    std::uint8_t time_size_tag;  // the time's size (low 4 bits), the tag (high 4)
+
+    static constexpr std::uint8_t kFar = 0xFF;
+    std::size_t start() const {
+      return start_low | static_cast<std::size_t>(std::uint64_t{start_high} << 32);
+    }
+  };
+  static_assert(sizeof(Entry) == 16);
+
+  const Entry& entry(std::size_t i) const {
+    return reinterpret_cast<const Entry*>(index_.data())[i];
+  }
+  // The text from record `i` on: its records read as at loading.
+  std::string_view text_from(std::size_t i) const {
+    return {text_.data() + entry(i).start(), size_ - entry(i).start()};
+  }
+
+  // The file's text, with room to spare after it: a token's fixed-size
+  // copy may read past the last one.
+  LargeMemory text_;
+  std::size_t size_ = 0;  // bytes of text_ read
+  LargeMemory index_;     // k_ entries
+  std::size_t k_ = 0;
 };
 
-// nullopt when the file cannot be opened for reading.
-std::optional<RecordList> load_record_list(const char* path);
+// nullopt when the file cannot be opened for reading. `tag`, when given,
+// makes each record's tag.
+std::optional<RecordList> load_record_list(const char* path, RecordTag tag = nullptr);
 
-// Writes every record, in order, in the out.dat format, replacing `path`
-// only once the whole file is written and synced. False on any failure,
-// which leaves an earlier file as it was.
-bool write_modified_copy(const char* path, const Records& records);
+// Writes every record, in order, in the out.dat format, record `changed`
+// as `with`, replacing `path` only once the whole file is written and
+// synced. False on any failure, which leaves an earlier file as it was.
+bool write_modified_copy(const char* path, const RecordList& list, std::size_t changed,
+                         const student& with);

@@ -183,10 +183,7 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
   // Where whitespace turns into a token and back, in order: a token's
   // start, its end, the next one's start... The byte before `text` counts
   // as whitespace: a record starts there or after whitespace.
-  // Edges are taken sixteen at a time whatever their number (those past it
-  // are written over), so that the count, which varies from chunk to
-  // chunk, costs no mispredicted branch in the common case.
-  std::uint16_t edges[kMaxChunks * kChunk + 16];
+  std::uint16_t edges[kMaxChunks * kChunk];
   std::size_t n_edges = 0;
   std::uint64_t before = 1;
   for (std::size_t k = 0; k < chunks; ++k) {
@@ -195,18 +192,10 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
     if (c.nul != 0) break;
     std::uint64_t edge = c.space ^ ((c.space << 1) | before);
     before = c.space >> 63;
-    auto count = static_cast<std::size_t>(std::popcount(edge));
-    auto base = static_cast<std::uint16_t>(k * kChunk);
-    std::uint16_t* to = edges + n_edges;
-    for (unsigned i = 0; i < 16; ++i) {
-      to[i] = static_cast<std::uint16_t>(base + std::countr_zero(edge));
+    while (edge != 0) {
+      edges[n_edges++] = static_cast<std::uint16_t>(k * kChunk + std::countr_zero(edge));
       edge &= edge - 1;
     }
-    for (std::size_t i = 16; i < count; ++i) {
-      to[i] = static_cast<std::uint16_t>(base + std::countr_zero(edge));
-      edge &= edge - 1;
-    }
-    n_edges += count;
   }
 
   const char* t = text.data();
@@ -235,6 +224,27 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
     used = e[7];
   }
   return n;
+}
+
+std::size_t parse_records(std::string_view buf, bool at_eof, student* out, RecordText* texts,
+                          std::size_t max, std::size_t& used, ParseStatus& stop) {
+  // One record needs no more than a few chunks classified.
+  std::size_t n =
+      parse_plain_records(max == 1 ? buf.substr(0, 4 * kChunk) : buf, out, max, used, texts);
+  if (n > 0) return n;
+  Parsed p = parse_general(buf, at_eof);
+  used = p.used;
+  stop = p.status;
+  if (p.status != ParseStatus::record) return 0;
+  out[0] = p.rec;
+  if (texts == nullptr) return 1;
+  // Only the number's and the name's places are kept: the record is not
+  // canonical, so no line copies its tokens.
+  texts[0] = RecordText{};
+  texts[0].token[0] = buf.data() + p.num_at;
+  texts[0].token[1] = buf.data() + p.name_at;
+  texts[0].size[1] = static_cast<std::uint8_t>(p.rec.name_size());
+  return 1;
 }
 
 Parsed parse_record(std::string_view buf, bool at_eof) {
@@ -282,6 +292,7 @@ Parsed parse_general(std::string_view buf, bool at_eof) {
     return stop(s);
   }
   std::string_view name = buf.substr(pos, end - pos);
+  p.name_at = pos;
   if (name.size() > kMaxNameBytes || name.find('\0') != std::string_view::npos) {
     return stop(ParseStatus::unreadable);
   }
@@ -298,6 +309,7 @@ Parsed parse_general(std::string_view buf, bool at_eof) {
   pos += time.length;
 
   p.status = ParseStatus::record;
+  p.num_at = start;
   p.rec.num = num.value;
   p.rec.set_name(name);
   p.rec.score = score.value;

@@ -21,7 +21,21 @@ struct Parsed {
   ParseStatus status = ParseStatus::end;
   student rec;
   std::size_t used = 0;
+  // With a record: where its number and its name start in `buf`.
+  std::size_t num_at = 0;
+  std::size_t name_at = 0;
 };
+
+// The records at the start of `buf`, as many as come at once: a run of
+// common records by the fast reader, or one record by the general one,
+// into `out` and, unless it is null, `texts` (room for `max`, at least 1);
+// every record's number and name are in `texts`, canonical or not. Returns how
+// many and sets `used` to the bytes they took. 0 when no record comes:
+// `stop` says why (with need_more, `used` bytes of whitespace before the
+// next record may be dropped). `at_eof` says that `buf` holds everything
+// that is left of the file.
+std::size_t parse_records(std::string_view buf, bool at_eof, student* out, RecordText* texts,
+                          std::size_t max, std::size_t& used, ParseStatus& stop);
 
 // Reads the record at the start of `buf`. `at_eof` says that `buf` holds
 // everything that is left of the file.

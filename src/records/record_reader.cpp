@@ -22,23 +22,18 @@ std::optional<RecordReader> RecordReader::open(const char* path) {
 std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts) {
   if (stopped_) return 0;
   if (len_ - pos_ < kAhead && !eof_) refill();
-  std::size_t used = 0;
-  std::size_t n =
-      parse_plain_records(std::string_view(buf_.data() + pos_, len_ - pos_), out, max, used, texts);
-  if (n > 0) {
-    pos_ += used;
-    count_ += n;
-    return n;
-  }
   while (true) {
-    Parsed p = parse_general(std::string_view(buf_.data() + pos_, len_ - pos_), eof_);
-    switch (p.status) {
+    std::size_t used = 0;
+    ParseStatus stop = ParseStatus::end;
+    std::size_t n = parse_records(std::string_view(buf_.data() + pos_, len_ - pos_), eof_, out,
+                                  texts, max, used, stop);
+    if (n > 0) {
+      pos_ += used;
+      count_ += n;
+      return n;
+    }
+    switch (stop) {
       case ParseStatus::record:
-        pos_ += p.used;
-        ++count_;
-        out[0] = p.rec;
-        if (texts != nullptr) texts[0] = RecordText{};
-        return 1;
       case ParseStatus::end:
         stopped_ = true;
         return 0;
@@ -46,7 +41,7 @@ std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts)
         stopped_ = unreadable_ = true;
         return 0;
       case ParseStatus::need_more:
-        pos_ += p.used;
+        pos_ += used;
         refill();
         break;
     }

@@ -187,7 +187,7 @@ TEST(MalformedFile, RandomBytes) {
     dir.write("out.txt", file);
     auto list = load_record_list((dir / "out.txt").c_str());
     ASSERT_TRUE(list);
-    Reading reading{{list->records.begin(), list->records.end()}, list->unreadable_at};
+    Reading reading{records_of(*list), list->unreadable_at};
     SCOPED_TRACE("round " + std::to_string(round));
     expect_reading_operations(dir, file, reading);
     RunResult r = run_gradebook(dir.path(), "5\n");

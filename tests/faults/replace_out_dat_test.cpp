@@ -34,6 +34,10 @@ TEST(ReplacedOutDat, SyncedBeforeItsRename) {
   Program strace{"/usr/bin/strace", "", false};
   Launch how;
   how.program = &strace;
+  // LeakSanitizer cannot run under ptrace; the sanitized build's other
+  // checks still do.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  how.env = {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0"};
   how.args = {"-f",
               "-y",
               "-qq",

@@ -10,6 +10,7 @@
 #include "records/record_list.h"
 #include "records/record_parse.h"
 #include "support/gbk.h"
+#include "support/records.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -276,7 +277,7 @@ TEST(FastReader, LargeFileLoadsAsTheGeneralReaderReadsIt) {
   ASSERT_EQ(list->k(), want.records.size());
   EXPECT_EQ(list->unreadable_at, 0u);
   std::size_t i = 0;
-  for (const student& s : list->records) {
+  for (const student& s : records_of(*list)) {
     const student& w = want.records[i++];
     ASSERT_EQ(s.num, w.num) << i;
     ASSERT_EQ(s.name_view(), w.name_view()) << i;

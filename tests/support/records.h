@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "records/record_list.h"
 #include "records/student.h"
 
 // `name` must fit and hold no NUL, as for student::set_name.
@@ -15,4 +17,11 @@ inline student make_student(std::int32_t num, std::string_view name, float score
   s.score = score;
   s.time = time;
   return s;
+}
+
+// Every record of `list`, each read again from its text.
+inline std::vector<student> records_of(const RecordList& list) {
+  std::vector<student> out;
+  for (std::size_t i = 0; i < list.k(); ++i) out.push_back(list.record(i));
+  return out;
 }

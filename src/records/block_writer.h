@@ -1,18 +1,24 @@
-// Lines gathered into one large block before they go to the console, so
-// that a long listing costs few writes and no copying on the way.
+// The program's one output buffer: lines gathered into one large block
+// before they go to where they are written (the console, a file), so that
+// a long listing or a whole out.dat costs few writes and no copying on the
+// way.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string_view>
 
-#include "console/console.h"
-
 class BlockWriter {
  public:
   static constexpr std::size_t kBlock = 1 << 16;
 
-  explicit BlockWriter(Console& con) : con_(con), buf_(new char[kBlock]), p_(buf_.get()) {}
+  // `sink` is anything with write(std::string_view): the console, a file.
+  template <typename Sink>
+  explicit BlockWriter(Sink& sink)
+      : sink_(&sink),
+        write_([](void* s, std::string_view bytes) { static_cast<Sink*>(s)->write(bytes); }),
+        buf_(new char[kBlock]),
+        p_(buf_.get()) {}
   ~BlockWriter() { flush(); }
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
@@ -27,12 +33,13 @@ class BlockWriter {
 
   void flush() {
     if (p_ == buf_.get()) return;
-    con_.write(std::string_view(buf_.get(), static_cast<std::size_t>(p_ - buf_.get())));
+    write_(sink_, std::string_view(buf_.get(), static_cast<std::size_t>(p_ - buf_.get())));
     p_ = buf_.get();
   }
 
  private:
-  Console& con_;
+  void* sink_;
+  void (*write_)(void*, std::string_view);
   std::unique_ptr<char[]> buf_;
   char* p_;
 };
