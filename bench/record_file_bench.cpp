@@ -138,7 +138,7 @@ BENCHMARK(BM_ParseGeneralOnly);
 void BM_ListingToUtf8(benchmark::State& state) {
   const std::vector<student>& records = parsed_records();
   std::string lines;
-  for (const student& s : records) append_listing_line(lines, s);
+  for (const student& s : records) append_line(lines, kListingLine, s);
   encoding::GbkToUtf8 to_console;
   std::string out;
   for (auto _ : state) {
@@ -199,7 +199,7 @@ void BM_LoadRecordList(benchmark::State& state) {
 BENCHMARK(BM_LoadRecordList);
 
 // Lines written into one block, as the listing and out.dat write them.
-template <char* (*Put)(char*, const student&)>
+template <const LineLayout& Layout>
 void BM_Format(benchmark::State& state) {
   const std::vector<student>& records = parsed_records();
   std::vector<char> block(1 << 16);
@@ -208,7 +208,7 @@ void BM_Format(benchmark::State& state) {
     char* p = block.data();
     char* full = block.data() + block.size() - kMaxLineBytes;
     for (const student& s : records) {
-      p = Put(p, s);
+      p = put_line(p, Layout, s);
       if (p >= full) {
         bytes += static_cast<std::size_t>(p - block.data());
         benchmark::DoNotOptimize(block.data());
@@ -221,7 +221,7 @@ void BM_Format(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records.size()));
 }
-BENCHMARK(BM_Format<put_listing_line>)->Name("BM_FormatListing");
-BENCHMARK(BM_Format<put_out_dat_line>)->Name("BM_FormatOutDat");
+BENCHMARK(BM_Format<kListingLine>)->Name("BM_FormatListing");
+BENCHMARK(BM_Format<kOutDatLine>)->Name("BM_FormatOutDat");
 
 }  // namespace

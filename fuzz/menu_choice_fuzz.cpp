@@ -56,7 +56,7 @@ void check_out_txt(int choice, bool had, const std::string& before) {
   Parsed p = parse_record(added, true);
   FUZZ_CHECK(p.status == ParseStatus::record);
   std::string line;
-  append_out_txt_line(line, p.rec);
+  append_line(line, kOutTxtLine, p.rec);
   FUZZ_CHECK(line == added);
 }
 
@@ -71,7 +71,7 @@ void check_changed_out_dat(const RecordList& list) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     const student& was = records[i];
     std::string line;
-    append_out_dat_line(line, was);
+    append_line(line, kOutDatLine, was);
     std::size_t end = dat.find('\n', pos);
     FUZZ_CHECK(end != std::string::npos);
     std::string_view got = std::string_view(dat).substr(pos, end + 1 - pos);

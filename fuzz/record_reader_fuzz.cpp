@@ -43,11 +43,11 @@ Whole parse_whole(std::string_view file) {
     for (char c : name) FUZZ_CHECK(!is_space(c));
     // What the program writes for this record reads back as itself.
     std::string line;
-    append_out_txt_line(line, p.rec);
+    append_line(line, kOutTxtLine, p.rec);
     Parsed again = parse_record(line, true);
     FUZZ_CHECK(again.status == ParseStatus::record && again.used == line.size() - 1);
     std::string line_again;
-    append_out_txt_line(line_again, again.rec);
+    append_line(line_again, kOutTxtLine, again.rec);
     FUZZ_CHECK(line_again == line);
     w.records.push_back(p.rec);
     pos += p.used;

@@ -33,7 +33,7 @@ void input(Console& con) {
 
   if (file) {
     std::string line;
-    append_out_txt_line(line, stu);
+    append_line(line, kOutTxtLine, stu);
     if (!file->append_line(line)) con.write(texts::kAppendFailed);
   }
 

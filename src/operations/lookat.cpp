@@ -24,6 +24,6 @@ void lookat(Console& con) {
   if (f.status == FindStatus::not_found) con.write(texts::kLookNotFound);
   if (f.status != FindStatus::found) return;
   std::string line;
-  append_lookup_line(line, list->record(f.at));
+  append_line(line, kLookupLine, list->record(f.at));
   con.write(line);
 }

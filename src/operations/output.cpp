@@ -1,9 +1,9 @@
 // Listing every record (menu choice 2). Reads out.txt a few records at a
 // time and writes each as it comes, so memory does not grow with the file.
 // Writes no file.
-#include "records/block_writer.h"
 #include "console/dialogue.h"
 #include "operations/operations.h"
+#include "records/block_writer.h"
 #include "records/record_format.h"
 #include "records/record_reader.h"
 #include "texts.h"
@@ -24,7 +24,7 @@ void output(Console& con) {
     RecordText texts[kBatch];
     while (std::size_t n = reader->read(batch, kBatch, texts)) {
       for (std::size_t i = 0; i < n; ++i) {
-        out.done(put_listing_line(out.room(kMaxLineBytes), batch[i], texts[i]));
+        out.done(put_line(out.room(kMaxLineBytes), kListingLine, batch[i], &texts[i]));
       }
     }
   }

@@ -58,7 +58,7 @@ void subsection(Console& con) {
       if (list->tag(i) != band) continue;
       student s;
       RecordText t = list->tokens(i, s);
-      char* p = put_band_line(out.room(kMaxLineBytes + kTailRoom), s, t);
+      char* p = put_line(out.room(kMaxLineBytes + kTailRoom), kBandLine, s, &t);
       std::memcpy(p, tail, kTailRoom);
       out.done(p + tail_size);
     }

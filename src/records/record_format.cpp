@@ -3,31 +3,29 @@
 #include "records/record_format.h"
 
 #include <cstring>
-#include <string_view>
 
 namespace {
 
-// num, name, score and time with `sep` between them, after `lead`.
-inline char* put_fields(char* p, const student& s, std::string_view lead, std::string_view sep,
-                        std::size_t name_width) {
+// The record's values formatted, with the layout's separators.
+char* put_fields(char* p, const student& s, const LineLayout& l) {
   auto put = [&p](std::string_view text) {
     std::memcpy(p, text.data(), text.size());
     p += text.size();
   };
-  put(lead);
+  put(l.lead);
   p = put_int(p, s.num);
-  put(sep);
+  put(l.sep);
   // The whole field at once; what follows the name is written over.
   std::size_t size = s.name_size();
   std::memcpy(p, s.name.data(), kNameCapacity);
   p += size;
-  if (size < name_width) {
-    std::memset(p, ' ', name_width - size);
-    p += name_width - size;
+  if (size < l.name_width) {
+    std::memset(p, ' ', l.name_width - size);
+    p += l.name_width - size;
   }
-  put(sep);
+  put(l.sep);
   p = put_score(p, s.score);
-  put(sep);
+  put(l.sep);
   p = put_int(p, s.time);
   *p++ = '\n';
   return p;
@@ -36,8 +34,7 @@ inline char* put_fields(char* p, const student& s, std::string_view lead, std::s
 // The same line from the record's own tokens, which stand for its values
 // exactly. Each is copied in one fixed-size piece, the end of which the
 // next field writes over.
-inline char* put_tokens(char* p, const RecordText& t, std::string_view lead, std::string_view sep,
-                        std::size_t name_width) {
+char* put_tokens(char* p, const RecordText& t, const LineLayout& l) {
   auto put = [&p](std::string_view text) {
     std::memcpy(p, text.data(), text.size());
     p += text.size();
@@ -46,17 +43,17 @@ inline char* put_tokens(char* p, const RecordText& t, std::string_view lead, std
     std::memcpy(p, t.token[f], piece);
     p += t.size[f];
   };
-  put(lead);
+  put(l.lead);
   copy(0, 16);
-  put(sep);
+  put(l.sep);
   copy(1, kNameCapacity);
-  if (t.size[1] < name_width) {
-    std::memset(p, ' ', name_width - t.size[1]);
-    p += name_width - t.size[1];
+  if (t.size[1] < l.name_width) {
+    std::memset(p, ' ', l.name_width - t.size[1]);
+    p += l.name_width - t.size[1];
   }
-  put(sep);
+  put(l.sep);
   copy(2, 16);
-  put(sep);
+  put(l.sep);
   copy(3, 16);
   *p++ = '\n';
   return p;
@@ -67,48 +64,13 @@ inline char* put_tokens(char* p, const RecordText& t, std::string_view lead, std
 // the time's piece takes 16 more.
 static_assert(3 + 11 + 2 + 31 + 2 + 8 + 2 + 16 <= kMaxLineBytes);
 
-inline char* put_either(char* p, const student& s, const RecordText& t, std::string_view lead,
-                        std::string_view sep, std::size_t name_width) {
-  return t.canonical ? put_tokens(p, t, lead, sep, name_width)
-                     : put_fields(p, s, lead, sep, name_width);
-}
-
-void append_with(std::string& out, const student& s, char* (*put_line)(char*, const student&)) {
-  char line[kMaxLineBytes];
-  out.append(line, put_line(line, s));
-}
-
 }  // namespace
 
-char* put_out_txt_line(char* p, const student& s) { return put_fields(p, s, "", "  ", 4); }
-char* put_out_dat_line(char* p, const student& s) { return put_fields(p, s, "", "  ", 0); }
-char* put_listing_line(char* p, const student& s) { return put_fields(p, s, "\t\t\t", "\t", 0); }
-char* put_lookup_line(char* p, const student& s) { return put_fields(p, s, "", "", 0); }
-char* put_band_line(char* p, const student& s) { return put_fields(p, s, "\t\t\t", "", 0); }
+char* put_line(char* p, const LineLayout& layout, const student& s, const RecordText* t) {
+  return t != nullptr && t->canonical ? put_tokens(p, *t, layout) : put_fields(p, s, layout);
+}
 
-void append_out_txt_line(std::string& out, const student& s) {
-  append_with(out, s, put_out_txt_line);
-}
-void append_out_dat_line(std::string& out, const student& s) {
-  append_with(out, s, put_out_dat_line);
-}
-void append_listing_line(std::string& out, const student& s) {
-  append_with(out, s, put_listing_line);
-}
-void append_lookup_line(std::string& out, const student& s) {
-  append_with(out, s, put_lookup_line);
-}
-void append_band_line(std::string& out, const student& s) { append_with(out, s, put_band_line); }
-
-char* put_out_dat_line(char* p, const student& s, const RecordText& t) {
-  return put_either(p, s, t, "", "  ", 0);
-}
-char* put_listing_line(char* p, const student& s, const RecordText& t) {
-  return put_either(p, s, t, "\t\t\t", "\t", 0);
-}
-char* put_lookup_line(char* p, const student& s, const RecordText& t) {
-  return put_either(p, s, t, "", "", 0);
-}
-char* put_band_line(char* p, const student& s, const RecordText& t) {
-  return put_either(p, s, t, "\t\t\t", "", 0);
+void append_line(std::string& out, const LineLayout& layout, const student& s) {
+  char line[kMaxLineBytes];
+  out.append(line, put_line(line, layout, s));
 }

@@ -1,38 +1,36 @@
-// The record's line formats: the two files and the three console listings.
-// Each put_ writes one line, ending in '\n', at `p` and returns its end;
-// each append_ appends the same line to `out`.
+// The record's lines: the two files and the three console listings, each
+// laid out once in the table below and written by one function.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "records/number_text.h"
 #include "records/record_text.h"
 #include "records/student.h"
 
+// What comes before the number, what stands between the fields, and the
+// width the name is padded to with spaces on the right.
+struct LineLayout {
+  std::string_view lead;
+  std::string_view sep;
+  std::size_t name_width;
+};
+
+inline constexpr LineLayout kOutTxtLine{"", "  ", 4};         // "%d  %-4s  %.1f  %ld\n"
+inline constexpr LineLayout kOutDatLine{"", "  ", 0};         // "%d  %s  %.1f  %ld\n"
+inline constexpr LineLayout kListingLine{"\t\t\t", "\t", 0};  // "\t\t\t%d\t%s\t%.1f\t%ld\n"
+inline constexpr LineLayout kLookupLine{"", "", 0};           // "%d%s%.1f%ld\n"
+inline constexpr LineLayout kBandLine{"\t\t\t", "", 0};       // "\t\t\t%d%s%.1f%ld\n"
+
 // Room that any one line needs at most.
 inline constexpr std::size_t kMaxLineBytes =
     3 + 3 * 2 + 2 * kMaxIntChars + kNameCapacity + kMaxScoreChars + 1;
 
-// out.txt: "%d  %-4s  %.1f  %ld\n", the name padded to at least 4 bytes.
-char* put_out_txt_line(char* p, const student& s);
-void append_out_txt_line(std::string& out, const student& s);
-// out.dat: "%d  %s  %.1f  %ld\n".
-char* put_out_dat_line(char* p, const student& s);
-void append_out_dat_line(std::string& out, const student& s);
-// Listing: "\t\t\t%d\t%s\t%.1f\t%ld\n".
-char* put_listing_line(char* p, const student& s);
-void append_listing_line(std::string& out, const student& s);
-// Look-up: "%d%s%.1f%ld\n".
-char* put_lookup_line(char* p, const student& s);
-void append_lookup_line(std::string& out, const student& s);
-// Band report: "\t\t\t%d%s%.1f%ld\n".
-char* put_band_line(char* p, const student& s);
-void append_band_line(std::string& out, const student& s);
-
-// The same lines for a record read from text: `t`'s tokens copied when
-// they are canonical (the same bytes the formats would write), else `s`
-// formatted.
-char* put_out_dat_line(char* p, const student& s, const RecordText& t);
-char* put_listing_line(char* p, const student& s, const RecordText& t);
-char* put_lookup_line(char* p, const student& s, const RecordText& t);
-char* put_band_line(char* p, const student& s, const RecordText& t);
+// Writes `s`'s line, ending in '\n', at `p` and returns its end. With `t`
+// and canonical tokens there (the same bytes the formats would write), the
+// tokens are copied rather than the values formatted.
+char* put_line(char* p, const LineLayout& layout, const student& s, const RecordText* t = nullptr);
+// Appends the same line to `out`.
+void append_line(std::string& out, const LineLayout& layout, const student& s);

@@ -180,12 +180,12 @@ bool write_modified_copy(const char* path, const RecordList& list, std::size_t c
     for (std::size_t i = 0; i < list.k(); ++i) {
       char* p = out.room(kMaxLineBytes);
       if (i == changed) {
-        out.done(put_out_dat_line(p, with));
+        out.done(put_line(p, kOutDatLine, with));
         continue;
       }
       student s;
       RecordText t = list.tokens(i, s);
-      out.done(put_out_dat_line(p, s, t));
+      out.done(put_line(p, kOutDatLine, s, &t));
     }
   }
   return file->commit();

@@ -91,26 +91,25 @@ std::vector<student> numbered_records(int n) {
 }
 
 namespace {
-template <typename Format>
-std::string lines_of(const std::vector<student>& records, Format format) {
+std::string lines_of(const std::vector<student>& records, const LineLayout& layout) {
   std::string out;
-  for (const student& s : records) format(out, s);
+  for (const student& s : records) append_line(out, layout, s);
   return out;
 }
 }  // namespace
 
 std::string out_txt_of(const std::vector<student>& records) {
-  return lines_of(records, append_out_txt_line);
+  return lines_of(records, kOutTxtLine);
 }
 std::string out_dat_of(const std::vector<student>& records) {
-  return lines_of(records, append_out_dat_line);
+  return lines_of(records, kOutDatLine);
 }
 
 std::optional<student> well_formed_out_txt_line(std::string_view line) {
   Parsed p = parse_record(line, true);
   if (p.status != ParseStatus::record) return std::nullopt;
   std::string again;
-  append_out_txt_line(again, p.rec);
+  append_line(again, kOutTxtLine, p.rec);
   if (again != line) return std::nullopt;
   return p.rec;
 }

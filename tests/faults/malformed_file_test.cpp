@@ -58,14 +58,14 @@ void expect_run(const TempDir& dir, const std::string& input, const std::string&
 void expect_reading_operations(const TempDir& dir, const std::string& file,
                                const Reading& reading) {
   std::string listed = gbk(kListHeading);
-  for (const student& s : reading.records) append_listing_line(listed, s);
+  for (const student& s : reading.records) append_line(listed, kListingLine, s);
   expect_run(dir, "2\n", listed + reading.warning());
 
   std::int32_t num = reading.records.empty() ? 1 : reading.records.back().num;
   const student* found = reading.find(num);
   std::string looked = reading.warning() + gbk(kLookWay);
   if (found) {
-    append_lookup_line(looked, *found);
+    append_line(looked, kLookupLine, *found);
   } else {
     looked += gbk(kLookNotFound);
   }
@@ -122,7 +122,7 @@ TEST_P(MalformedFile, RecordsBeforeTheFaultAreUsed) {
 
   std::string bands = reading.warning();
   for (const student& s : m.readable) {
-    append_band_line(bands, s);
+    append_line(bands, kBandLine, s);
     bands += "\n\n" + gbk(kBandBelow60);
   }
   expect_run(dir, "5\n", bands);

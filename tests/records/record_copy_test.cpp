@@ -45,18 +45,18 @@ struct Lines {
 
 Lines formatted(const student& s) {
   char b[kMaxLineBytes];
-  return {std::string(written(b, put_out_dat_line(b, s))),
-          std::string(written(b, put_listing_line(b, s))),
-          std::string(written(b, put_lookup_line(b, s))),
-          std::string(written(b, put_band_line(b, s)))};
+  return {std::string(written(b, put_line(b, kOutDatLine, s))),
+          std::string(written(b, put_line(b, kListingLine, s))),
+          std::string(written(b, put_line(b, kLookupLine, s))),
+          std::string(written(b, put_line(b, kBandLine, s)))};
 }
 
 Lines from_text(const student& s, const RecordText& t) {
   char b[kMaxLineBytes];
-  return {std::string(written(b, put_out_dat_line(b, s, t))),
-          std::string(written(b, put_listing_line(b, s, t))),
-          std::string(written(b, put_lookup_line(b, s, t))),
-          std::string(written(b, put_band_line(b, s, t)))};
+  return {std::string(written(b, put_line(b, kOutDatLine, s, &t))),
+          std::string(written(b, put_line(b, kListingLine, s, &t))),
+          std::string(written(b, put_line(b, kLookupLine, s, &t))),
+          std::string(written(b, put_line(b, kBandLine, s, &t)))};
 }
 
 std::string int_text(std::int32_t v) {

@@ -17,18 +17,18 @@ TEST(RecordFormat, EveryLineFormat) {
   const student s = make_student(-12, "ab", 60.0f, 5);
   struct Case {
     const char* name;
-    void (*format)(std::string&, const student&);
+    const LineLayout& layout;
     const char* expected;
   } cases[] = {
-      {"out.txt", append_out_txt_line, "-12  ab    60.0  5\n"},
-      {"out.dat", append_out_dat_line, "-12  ab  60.0  5\n"},
-      {"listing", append_listing_line, "\t\t\t-12\tab\t60.0\t5\n"},
-      {"lookup", append_lookup_line, "-12ab60.05\n"},
-      {"band", append_band_line, "\t\t\t-12ab60.05\n"},
+      {"out.txt", kOutTxtLine, "-12  ab    60.0  5\n"},
+      {"out.dat", kOutDatLine, "-12  ab  60.0  5\n"},
+      {"listing", kListingLine, "\t\t\t-12\tab\t60.0\t5\n"},
+      {"lookup", kLookupLine, "-12ab60.05\n"},
+      {"band", kBandLine, "\t\t\t-12ab60.05\n"},
   };
   for (const Case& c : cases) {
     std::string out;
-    c.format(out, s);
+    append_line(out, c.layout, s);
     EXPECT_EQ(out, c.expected) << c.name;
   }
 }
@@ -45,7 +45,7 @@ TEST(RecordFormat, NamePaddedToFourBytes) {
   };
   for (const Case& c : cases) {
     std::string out;
-    append_out_txt_line(out, make_student(1, c.name, 1.0f, 1));
+    append_line(out, kOutTxtLine, make_student(1, c.name, 1.0f, 1));
     EXPECT_EQ(out, c.expected) << c.name;
   }
 }
@@ -105,11 +105,11 @@ TEST(RecordFormat, OutTxtLineReadsBack) {
                            make_student(0, "abcdefghijklmnopqrstuvwxyz01234", -0.5f, 0)};
   for (const student& s : cases) {
     std::string line;
-    append_out_txt_line(line, s);
+    append_line(line, kOutTxtLine, s);
     Parsed p = parse_record(line, true);
     ASSERT_EQ(p.status, ParseStatus::record) << line;
     std::string again;
-    append_out_txt_line(again, p.rec);
+    append_line(again, kOutTxtLine, p.rec);
     EXPECT_EQ(again, line);
   }
 }

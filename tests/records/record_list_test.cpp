@@ -56,7 +56,7 @@ TEST(RecordList, IndexReadsAsTheGeneralReader) {
       student s = list->record(i);
       EXPECT_EQ(s.name_view(), want[i].name_view()) << i;
       EXPECT_EQ(s.time, want[i].time) << i;
-      append_out_dat_line(dat, i == 1 ? make_student(99, "x", 50, 9) : want[i]);
+      append_line(dat, kOutDatLine, i == 1 ? make_student(99, "x", 50, 9) : want[i]);
     }
     ASSERT_TRUE(
         write_modified_copy((dir / "out.dat").c_str(), *list, 1, make_student(99, "x", 50, 9)));
