@@ -3,8 +3,6 @@
 // (hex, inf, nan, results beyond float's range) go through strtof on a copy.
 #include "records/number_text.h"
 
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -146,64 +144,6 @@ Scanned<float> scan_float(std::string_view s, FloatSyntax syntax) {
   return r;
 }
 
-void append_int(std::string& out, std::int32_t v) {
-  char buf[kMaxIntChars];
-  out.append(buf, put_int(buf, v));
-}
-
-namespace {
-
-// "00" to "99", so that digits are written two at a time.
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Digits of `v`, at least 1, from its highest bit: within one bit length
-// the count changes at most once, at a power of ten, and adding the entry
-// for that length carries into the count exactly from there on.
-constexpr auto kDigitSteps = [] {
-  std::array<std::uint64_t, 32> steps{};
-  for (unsigned bit = 0; bit < 32; ++bit) {
-    std::uint64_t low = std::uint64_t{1} << bit;
-    std::uint64_t high = 2 * low - 1;
-    std::uint64_t power = 10;
-    unsigned digits = 1;
-    while (power <= low) {
-      power *= 10;
-      ++digits;
-    }
-    steps[bit] =
-        power <= high ? (std::uint64_t{digits + 1} << 32) - power : std::uint64_t{digits} << 32;
-  }
-  return steps;
-}();
-
-unsigned digit_count(std::uint32_t v) {
-  unsigned bit = 31 - static_cast<unsigned>(std::countl_zero(v | 1));
-  return static_cast<unsigned>((v + kDigitSteps[bit]) >> 32);
-}
-
-// Writes `v` and returns its end: from the last digit back, two digits a
-// step from the pairs table.
-inline char* put_unsigned(char* p, std::uint32_t v) {
-  char* end = p + digit_count(v);
-  char* q = end;
-  while (v >= 100) {
-    q -= 2;
-    std::memcpy(q, kPairs + 2 * (v % 100), 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    std::memcpy(q - 2, kPairs + 2 * v, 2);
-  } else {
-    q[-1] = static_cast<char>('0' + v);
-  }
-  return end;
-}
-
-}  // namespace
-
 char* put_score(char* p, float v) {
   // Ten times a float is exact in a double, so rounding it to an integer,
   // halfway cases to even, is exactly printf's rounding to one decimal.
@@ -214,7 +154,7 @@ char* put_score(char* p, float v) {
     if (rest > 0.5 || (rest == 0.5 && (n & 1) != 0)) ++n;
     *p = '-';
     p += std::signbit(v);
-    p = put_unsigned(p, static_cast<std::uint32_t>(n / 10));
+    p = std::to_chars(p, p + kMaxScoreChars, n / 10).ptr;
     *p++ = '.';
     *p++ = static_cast<char>('0' + n % 10);
     return p;
@@ -222,15 +162,4 @@ char* put_score(char* p, float v) {
   return std::to_chars(p, p + kMaxScoreChars, v, std::chars_format::fixed, 1).ptr;
 }
 
-char* put_int(char* p, std::int32_t v) {
-  *p = '-';
-  p += v < 0;
-  // The magnitude of INT32_MIN fits an unsigned 32-bit integer.
-  std::uint32_t magnitude = static_cast<std::uint32_t>(v);
-  return put_unsigned(p, v < 0 ? 0u - magnitude : magnitude);
-}
-
-void append_score(std::string& out, float v) {
-  char buf[kMaxScoreChars];
-  out.append(buf, put_score(buf, v));
-}
+char* put_int(char* p, std::int32_t v) { return std::to_chars(p, p + kMaxIntChars, v).ptr; }

@@ -42,11 +42,7 @@ Scanned<float> scan_float(std::string_view s, FloatSyntax syntax);
 // integer digits of the largest float with sign, point and digit.
 inline constexpr std::size_t kMaxIntChars = 11;
 inline constexpr std::size_t kMaxScoreChars = 48;
-// Write the number at `p` and return the end of what was written.
+// Write the number at `p` and return the end of what was written; a score
+// with exactly one digit after the point, as printf's "%.1f".
 char* put_int(char* p, std::int32_t v);
 char* put_score(char* p, float v);
-
-// Appends `v` in decimal.
-void append_int(std::string& out, std::int32_t v);
-// Appends `v` with exactly one digit after the point, as printf's "%.1f".
-void append_score(std::string& out, float v);

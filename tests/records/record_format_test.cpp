@@ -13,6 +13,11 @@
 
 namespace {
 
+void append_score(std::string& out, float v) {
+  char b[kMaxScoreChars];
+  out.append(b, put_score(b, v));
+}
+
 TEST(RecordFormat, EveryLineFormat) {
   const student s = make_student(-12, "ab", 60.0f, 5);
   struct Case {
