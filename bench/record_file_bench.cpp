@@ -18,7 +18,7 @@
 #include "console/encoding.h"
 #include "records/record_format.h"
 #include "records/record_list.h"
-#include "records/record_parse.h"
+#include "records/record_parse_internal.h"
 #include "records/record_reader.h"
 
 namespace {
@@ -73,7 +73,7 @@ const std::vector<student>& parsed_records() {
     std::vector<student> out;
     std::string_view rest = grade_book();
     while (true) {
-      Parsed p = parse_record(rest, true);
+      Parsed p = parse_general(rest, true);
       if (p.status != ParseStatus::record) break;
       out.push_back(p.rec);
       rest.remove_prefix(p.used);
@@ -95,7 +95,7 @@ void BM_ParseInMemory(benchmark::State& state) {
       std::size_t used = 0;
       std::size_t got = parse_plain_records(rest, batch.data(), batch.size(), used);
       if (got == 0) {
-        Parsed p = parse_record(rest, true);
+        Parsed p = parse_general(rest, true);
         if (p.status != ParseStatus::record) break;
         batch[0] = p.rec;
         got = 1;

@@ -16,8 +16,9 @@
 #include "fuzz_support.h"
 #include "records/record_format.h"
 #include "records/record_list.h"
-#include "records/record_parse.h"
+#include "records/record_parse_internal.h"
 #include "support/fake_console.h"
+#include "support/records.h"
 #include "texts.h"
 
 namespace {
@@ -53,7 +54,7 @@ void check_out_txt(int choice, bool had, const std::string& before) {
     FUZZ_CHECK(added.front() == '\n');
     added.remove_prefix(1);
   }
-  Parsed p = parse_record(added, true);
+  Parsed p = parse_general(added, true);
   FUZZ_CHECK(p.status == ParseStatus::record);
   std::string line;
   append_line(line, kOutTxtLine, p.rec);
@@ -66,7 +67,7 @@ void check_changed_out_dat(const RecordList& list) {
   std::string dat;
   FUZZ_CHECK(read_file("out.dat", dat));
   FUZZ_CHECK(list.unreadable_at == 0);
-  const std::vector<student> records(list.records.begin(), list.records.end());
+  const std::vector<student> records = records_of(list);
   std::size_t pos = 0, changed = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const student& was = records[i];
@@ -78,7 +79,7 @@ void check_changed_out_dat(const RecordList& list) {
     pos = end + 1;
     if (got == line) continue;
     ++changed;
-    Parsed p = parse_record(got, true);
+    Parsed p = parse_general(got, true);
     FUZZ_CHECK(p.status == ParseStatus::record);
     FUZZ_CHECK(p.rec.num == was.num && p.rec.name_view() == was.name_view());
     bool first_by_num = true, first_by_name = true;

@@ -12,7 +12,7 @@
 #include "fuzz_support.h"
 #include "records/number_text.h"
 #include "records/record_format.h"
-#include "records/record_parse.h"
+#include "records/record_parse_internal.h"
 #include "records/record_reader.h"
 
 namespace {
@@ -31,7 +31,7 @@ Whole parse_whole(std::string_view file) {
   Whole w;
   std::size_t pos = 0;
   while (true) {
-    Parsed p = parse_record(file.substr(pos), true);
+    Parsed p = parse_general(file.substr(pos), true);
     FUZZ_CHECK(p.status != ParseStatus::need_more);
     if (p.status != ParseStatus::record) {
       w.last = p.status;
@@ -44,7 +44,7 @@ Whole parse_whole(std::string_view file) {
     // What the program writes for this record reads back as itself.
     std::string line;
     append_line(line, kOutTxtLine, p.rec);
-    Parsed again = parse_record(line, true);
+    Parsed again = parse_general(line, true);
     FUZZ_CHECK(again.status == ParseStatus::record && again.used == line.size() - 1);
     std::string line_again;
     append_line(line_again, kOutTxtLine, again.rec);
@@ -61,7 +61,7 @@ void check_stream(std::string_view file, std::size_t chunk, const Whole& w) {
   std::size_t fed = 0, index = 0;
   bool eof = false;
   while (true) {
-    Parsed p = parse_record(window, eof);
+    Parsed p = parse_general(window, eof);
     switch (p.status) {
       case ParseStatus::record:
         FUZZ_CHECK(index < w.records.size() && same(p.rec, w.records[index]));

@@ -139,8 +139,9 @@ std::optional<RecordList> load_record_list(const char* path, RecordTag tag) {
 std::string_view RecordList::name(std::size_t i) const {
   const Entry& e = entry(i);
   if (e.name_from != Entry::kFar) return {text_.data() + e.start() + e.name_from, e.name_size};
-  std::string_view text = text_from(i);
-  return text.substr(parse_general(text, true).name_at, e.name_size);
+  RecordText t;
+  record(i, &t);
+  return {t.token[1], t.size[1]};
 }
 
 RecordText RecordList::tokens(std::size_t i, student& s) const {

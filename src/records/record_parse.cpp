@@ -1,7 +1,7 @@
 // A record is read the way fscanf("%d%s%f%ld") reads it: each number is the
 // longest prefix of its token that forms one, and what is left of the token
 // starts the next field ("12abc" is number 12 and name abc).
-#include "records/record_parse.h"
+#include "records/record_parse_internal.h"
 
 #include <algorithm>
 #include <bit>
@@ -245,16 +245,6 @@ std::size_t parse_records(std::string_view buf, bool at_eof, student* out, Recor
   texts[0].token[1] = buf.data() + p.name_at;
   texts[0].size[1] = static_cast<std::uint8_t>(p.rec.name_size());
   return 1;
-}
-
-Parsed parse_record(std::string_view buf, bool at_eof) {
-  Parsed p;
-  // One record needs no more than a few chunks classified.
-  if (parse_plain_records(buf.substr(0, 4 * kChunk), &p.rec, 1, p.used) == 1) {
-    p.status = ParseStatus::record;
-    return p;
-  }
-  return parse_general(buf, at_eof);
 }
 
 Parsed parse_general(std::string_view buf, bool at_eof) {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "records/record_format.h"
-#include "records/record_parse.h"
+#include "records/record_parse_internal.h"
 #include "support/records.h"
 
 namespace fs = std::filesystem;
@@ -106,7 +106,7 @@ std::string out_dat_of(const std::vector<student>& records) {
 }
 
 std::optional<student> well_formed_out_txt_line(std::string_view line) {
-  Parsed p = parse_record(line, true);
+  Parsed p = parse_general(line, true);
   if (p.status != ParseStatus::record) return std::nullopt;
   std::string again;
   append_line(again, kOutTxtLine, p.rec);

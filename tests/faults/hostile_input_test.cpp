@@ -9,7 +9,7 @@
 
 #include "e2e/scenario.h"
 #include "faults/fault_support.h"
-#include "records/record_parse.h"
+#include "records/record_parse_internal.h"
 #include "support/gbk.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -157,7 +157,7 @@ TEST(RandomAnswers, RunEndsAndFilesChangeOnlyAsAllowed) {
         now += '\n';
         if (now == line) continue;
         ++changed;
-        Parsed a = parse_record(line, true), b = parse_record(now, true);
+        Parsed a = parse_general(line, true), b = parse_general(now, true);
         EXPECT_EQ(b.status, ParseStatus::record);
         EXPECT_EQ(b.rec.num, a.rec.num);
         EXPECT_EQ(b.rec.name_view(), a.rec.name_view());

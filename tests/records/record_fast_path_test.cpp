@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "records/record_list.h"
-#include "records/record_parse.h"
+#include "records/record_parse_internal.h"
 #include "support/gbk.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
@@ -214,6 +214,37 @@ TEST(FastReader, RandomRecordsReadAlike) {
       text += pick(seps);
       text += odd ? pick(ints) : std::to_string(rng() % 2147483648u);
       text += r % 5 == 0 ? pick(seps) : "\n";
+    }
+    expect_same_reading(text);
+  }
+}
+
+// Generated grade books with bytes changed, inserted and removed at random,
+// as a fuzzer would: wherever the fast reader still reads, it reads alike.
+TEST(FastReader, DamagedRecordsReadAlike) {
+  std::mt19937 rng(77);
+  const char odd[] = {' ', '\t', '\n', '\r', '\0', '.', '-', '+', 'e', 'x', '0', '9', '\x1a', '\xd5'};
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    for (int r = 0; r < 40; ++r) {
+      text += std::to_string(rng() % 100000000) + "  " +
+              std::string(1 + rng() % 6, static_cast<char>('a' + rng() % 26)) + "  " +
+              std::to_string(rng() % 1000) + "." + std::to_string(rng() % 10) + "  " +
+              std::to_string(rng() % 2147483648u) + "\n";
+    }
+    for (int damage = 1 + static_cast<int>(rng() % 6); damage > 0; --damage) {
+      std::size_t at = rng() % text.size();
+      char c = rng() % 2 ? odd[rng() % sizeof odd] : static_cast<char>(rng());
+      switch (rng() % 3) {
+        case 0:
+          text[at] = c;
+          break;
+        case 1:
+          text.insert(at, 1, c);
+          break;
+        default:
+          text.erase(at, 1 + rng() % 4);
+      }
     }
     expect_same_reading(text);
   }

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "records/number_text.h"
-#include "records/record_parse.h"
+#include "records/record_parse_internal.h"
 #include "support/records.h"
 
 namespace {
@@ -111,7 +111,7 @@ TEST(RecordFormat, OutTxtLineReadsBack) {
   for (const student& s : cases) {
     std::string line;
     append_line(line, kOutTxtLine, s);
-    Parsed p = parse_record(line, true);
+    Parsed p = parse_general(line, true);
     ASSERT_EQ(p.status, ParseStatus::record) << line;
     std::string again;
     append_line(again, kOutTxtLine, p.rec);

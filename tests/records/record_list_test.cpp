@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "records/record_format.h"
-#include "records/record_parse.h"
+#include "records/record_parse_internal.h"
 #include "support/gbk.h"
 #include "support/records.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "records/record_parse.h"
+#include "records/record_parse_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(ParseRecord, Accepted) {
       {"1 a 1 2 3 b 3 4", 1, "a", 1.0f, 2, 7},
   };
   for (const Case& c : cases) {
-    Parsed p = parse_record(c.text, true);
+    Parsed p = parse_general(c.text, true);
     ASSERT_EQ(p.status, ParseStatus::record) << c.text;
     EXPECT_EQ(p.rec.num, c.num) << c.text;
     EXPECT_EQ(p.rec.name_view(), c.name) << c.text;
@@ -37,7 +37,7 @@ TEST(ParseRecord, Accepted) {
 
 TEST(ParseRecord, EndOfFile) {
   for (std::string text : {""s, " "s, "\n\t\r\n\v\f"s}) {
-    EXPECT_EQ(parse_record(text, true).status, ParseStatus::end) << text;
+    EXPECT_EQ(parse_general(text, true).status, ParseStatus::end) << text;
   }
 }
 
@@ -57,7 +57,7 @@ TEST(ParseRecord, Unreadable) {
       "1 a 1 ",
   };
   for (const std::string& c : cases) {
-    EXPECT_EQ(parse_record(c, true).status, ParseStatus::unreadable) << c;
+    EXPECT_EQ(parse_general(c, true).status, ParseStatus::unreadable) << c;
   }
 }
 
@@ -65,10 +65,10 @@ TEST(ParseRecord, Unreadable) {
 // cannot change it, read in full: never read wrong.
 TEST(ParseRecord, CutAtEveryLength) {
   const std::string text = "  1001  张三    85.3  20240101\n";
-  Parsed whole = parse_record(text, true);
+  Parsed whole = parse_general(text, true);
   ASSERT_EQ(whole.status, ParseStatus::record);
   for (std::size_t n = 0; n < text.size(); ++n) {
-    Parsed p = parse_record(std::string_view(text).substr(0, n), false);
+    Parsed p = parse_general(std::string_view(text).substr(0, n), false);
     if (p.status == ParseStatus::record) {
       EXPECT_EQ(p.rec.time, whole.rec.time) << n;
       EXPECT_EQ(p.used, whole.used) << n;
@@ -81,7 +81,7 @@ TEST(ParseRecord, CutAtEveryLength) {
 
 TEST(ParseRecord, TooLongNameRefusedWithoutTheRestOfIt) {
   std::string text = "1 " + std::string(40, 'n');
-  EXPECT_EQ(parse_record(text, false).status, ParseStatus::unreadable);
+  EXPECT_EQ(parse_general(text, false).status, ParseStatus::unreadable);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// The two readers behind parse_records: the general one, which decides
+// every record, and the fast one for the common record, which must give
+// the same answer for every record it takes. For record_parse.cpp, the
+// record list and the tests and fuzzers that compare the two.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "records/record_parse.h"
+#include "records/record_text.h"
+#include "records/student.h"
+
+struct Parsed {
+  ParseStatus status = ParseStatus::end;
+  student rec;
+  std::size_t used = 0;
+  // With a record: where its number and its name start in `buf`.
+  std::size_t num_at = 0;
+  std::size_t name_at = 0;
+};
+
+// The general reader alone, which decides every record the way fscanf
+// would; the fast reader gives the same answer for the records it takes.
+Parsed parse_general(std::string_view buf, bool at_eof);
+
+// Which of 64 bytes are whitespace and which are NUL, bit i for byte i:
+// the portable way, and the way the reader takes (SSE2 where there is one).
+struct ByteClasses {
+  std::uint64_t space = 0;
+  std::uint64_t nul = 0;
+};
+ByteClasses classify_portable(const char* p);
+ByteClasses classify(const char* p);
+
+// The common records ("digits name digits.digits digits" with plain
+// separators) at the start of `text`, read many at a time into `out` (room
+// for `max`). Stops before the first record that is not such a record or
+// that comes near the end of `text`, leaving it to parse_general. Returns
+// the records read and sets `used` to the bytes they took, exactly as
+// parse_general would read them. With `texts`, also where each record's
+// tokens lie in `text` (room for `max`).
+std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
+                                std::size_t& used, RecordText* texts = nullptr);
