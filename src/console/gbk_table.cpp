@@ -58,7 +58,18 @@ std::size_t GbkTable::convert_piece(std::string_view& gbk, char* dst) {
       while (p != stop && *p < 0x80) *dst++ = static_cast<char>(*p++);
       continue;
     }
+    // The long run met last, again (a heading after every record): copied.
+    if (run_.in_size != 0 && static_cast<std::size_t>(stop - p) >= run_.in_size &&
+        std::memcmp(p, run_.in, run_.in_size) == 0) {
+      std::memcpy(dst, run_.out, run_.out_size);
+      dst += run_.out_size;
+      p += run_.in_size;
+      continue;
+    }
     // A run of characters, each from the table.
+    const unsigned char* run = p;
+    char* run_out = dst;
+    std::size_t taken = 0;
     do {
       Entry e = 0;
       const Row* row = rows_[*p - 0x80].get();
@@ -68,8 +79,17 @@ std::size_t GbkTable::convert_piece(std::string_view& gbk, char* dst) {
       if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
       std::memcpy(dst, &bytes, 4);
       dst += e >> 32 & 0xF;
-      p += e >> 40 & 0xF;
+      taken = e >> 40 & 0xF;
+      p += taken;
     } while (p < stop && *p >= 0x80);
+    // Kept when it ends in a pair: then it converts alike whatever follows.
+    auto in_size = static_cast<std::size_t>(p - run);
+    if (in_size >= kRunMin && in_size <= kRunMax && taken == 2) {
+      std::memcpy(run_.in, run, in_size);
+      run_.in_size = in_size;
+      run_.out_size = static_cast<std::size_t>(dst - run_out);
+      std::memcpy(run_.out, run_out, run_.out_size);
+    }
   }
   gbk.remove_prefix(
       static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(gbk.data())));

@@ -54,6 +54,19 @@ class GbkTable {
   std::size_t convert_piece(std::string_view& gbk, char* dst);
 
   std::array<std::unique_ptr<Row>, 128> rows_;  // by the first byte, made when first needed
+
+  // The last run of characters of kRunMin to kRunMax bytes and what it
+  // became, for a text that comes back again and again (the band report's
+  // heading after every record). A name is shorter and does not displace it.
+  static constexpr std::size_t kRunMin = 12;
+  static constexpr std::size_t kRunMax = 32;
+  struct Run {
+    std::size_t in_size = 0;
+    unsigned char in[kRunMax];
+    std::size_t out_size = 0;
+    char out[kMaxUtf8 * kRunMax];
+  };
+  Run run_;
   std::unique_ptr<char[]> piece_;
 };
 

@@ -170,6 +170,41 @@ TEST(GbkToUtf8, SaysWhatIconvSaysOfAnyBytes) {
   }
 }
 
+// Runs of characters that come back again and again, as a heading after
+// every record, whole or cut, followed by anything: the same as iconv.
+TEST(GbkToUtf8, RepeatedRunsSayWhatIconvSays) {
+  std::mt19937 random(8);
+  auto below = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+  for (int round = 0; round < 300; ++round) {
+    std::string run;
+    for (unsigned n = 6 + below(14); n > 0; --n) {
+      run += static_cast<char>(0x81 + below(126));
+      if (below(8) != 0) run += static_cast<char>(0x40 + below(191));
+    }
+    std::string text;
+    for (unsigned n = 2 + below(30); n > 0; --n) {
+      text += below(4) == 0 ? run.substr(0, below(static_cast<unsigned>(run.size()) + 1)) : run;
+      switch (below(4)) {
+        case 0:
+          text += "\n\t";
+          break;
+        case 1:
+          text += static_cast<char>(0x40 + below(191));
+          break;
+        case 2:
+          text += static_cast<char>(0x80 + below(128));
+          break;
+        default:
+          break;
+      }
+    }
+    encoding::GbkToUtf8 c;
+    std::string got;
+    c.convert(text, got);
+    ASSERT_EQ(got, iconv_reference(text)) << "round " << round;
+  }
+}
+
 TEST(Utf8ToGbk, ConvertsAndTurnsWhatCannotBeSavedIntoNul) {
   struct Case {
     std::string utf8;
