@@ -29,6 +29,15 @@ TEST(ShownName, ControlBytesAreNotShown) {
       {std::string(100, '\xA1'), 100},
   };
   for (const Case& c : cases) EXPECT_EQ(showable_prefix(c.text), c.showable) << c.text;
+  // Every byte at every place of a block, among neighbours that are allowed.
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    for (std::size_t at = 0; at < 40; ++at) {
+      std::string text = std::string(at, '\t') + c + std::string(40 - at, '\xFF');
+      if (at > 0) text[at / 2] = '\n';
+      EXPECT_EQ(showable_prefix(text), is_unshowable(c) ? at : text.size()) << b << " at " << at;
+    }
+  }
   EXPECT_TRUE(is_control_byte(kUnshown));
 }
 
