@@ -28,11 +28,6 @@ class Console {
     if (c != kEnd) ++pos_;
     return c;
   }
-  // Puts bytes back in front of what is still unread.
-  void unget(std::string_view bytes) {
-    buf_.replace(0, pos_, bytes);
-    pos_ = 0;
-  }
 
  protected:
   // Appends more input bytes to `buf`; false once input is over. Called
