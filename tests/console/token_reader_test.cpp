@@ -101,7 +101,7 @@ TEST(TokenReader, Names) {
       {"\x1B]0;x\x07", NameStatus::unsaveable, ""},
       {"a\x7F", NameStatus::unsaveable, ""},
       {"a\x1A", NameStatus::unsaveable, ""},
-      {"\x01" + std::string(40, 'n'), NameStatus::unsaveable, ""},
+      {std::string(40, 'n') + "\x01", NameStatus::unsaveable, ""},
       {"\xD5\xC5\x80\xFF", NameStatus::ok, "\xD5\xC5\x80\xFF"},
       {" \n ", NameStatus::end, ""},
   };
