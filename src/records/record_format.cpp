@@ -89,6 +89,11 @@ char* put_band_line(char* p, const student& s) { return put_fields(p, s, "\t\t\t
 void append_out_txt_line(std::string& out, const student& s) {
   append_with(out, s, put_out_txt_line);
 }
+void append_out_txt_line_in(std::string& out, const student& s, FileEncoding encoding) {
+  char line[kMaxLineBytes];
+  std::size_t width = s.name_size() + name_padding(encoding, s.name_view());
+  out.append(line, put_fields(line, s, "", "  ", width));
+}
 void append_out_dat_line(std::string& out, const student& s) {
   append_with(out, s, put_out_dat_line);
 }

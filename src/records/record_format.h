@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "records/file_encoding.h"
 #include "records/number_text.h"
 #include "records/record_text.h"
 #include "records/student.h"
@@ -16,6 +17,8 @@ inline constexpr std::size_t kMaxLineBytes =
 // out.txt: "%d  %-4s  %.1f  %ld\n", the name padded to at least 4 bytes.
 char* put_out_txt_line(char* p, const student& s);
 void append_out_txt_line(std::string& out, const student& s);
+// The same in a file of `encoding`, the name padded as in GBK (name_padding).
+void append_out_txt_line_in(std::string& out, const student& s, FileEncoding encoding);
 // out.dat: "%d  %s  %.1f  %ld\n".
 char* put_out_dat_line(char* p, const student& s);
 void append_out_dat_line(std::string& out, const student& s);

@@ -32,12 +32,14 @@ std::optional<RecordList> load_record_list(const char* path) {
     list.records.added(n);
   }
   if (reader->unreadable()) list.unreadable_at = reader->count() + 1;
+  list.form = reader->form();
   return list;
 }
 
-bool write_modified_copy(const char* path, const Records& records) {
+bool write_modified_copy(const char* path, const Records& records, std::string_view head) {
   auto file = ReplaceFile::create(path);
   if (!file) return false;
+  file->write(head);
   std::string block(kWriteBlock + kMaxLineBytes, '\0');
   char* p = block.data();
   char* full = block.data() + kWriteBlock;

@@ -7,8 +7,10 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "records/file_encoding.h"
 #include "records/large_memory.h"
 #include "records/student.h"
 
@@ -82,6 +84,8 @@ struct RecordList {
   // Position, from 1, of a record that could not be read; 0 when all were.
   // The records before it are in `records`.
   std::size_t unreadable_at = 0;
+  // The file's encoding, which its names are in.
+  FileForm form;
 
   std::size_t k() const { return records.size(); }
 };
@@ -89,7 +93,8 @@ struct RecordList {
 // nullopt when the file cannot be opened for reading.
 std::optional<RecordList> load_record_list(const char* path);
 
-// Writes every record, in order, in the out.dat format, replacing `path`
-// only once the whole file is written and synced. False on any failure,
-// which leaves an earlier file as it was.
-bool write_modified_copy(const char* path, const Records& records);
+// Writes every record, in order, in the out.dat format, after `head` (a
+// byte-order mark, when out.txt has one), replacing `path` only once the
+// whole file is written and synced. False on any failure, which leaves an
+// earlier file as it was.
+bool write_modified_copy(const char* path, const Records& records, std::string_view head = {});
