@@ -15,10 +15,8 @@ class FakeConsole : public Console {
 
   void write(std::string_view gbk) override { out += gbk; }
   void clear_screen() override { out += "<clear>"; }
-  std::string_view unshowable() const override { return unshowable_mark; }
 
   std::string out;
-  std::string unshowable_mark = "?";
 
  protected:
   bool fill(std::string& buf) override;
