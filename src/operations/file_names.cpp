@@ -19,9 +19,9 @@ void FileNames::show(student* records, RecordText* texts, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     shown.clear();
     utf8_->show(records[i].name_view(), shown);
-    // Never longer than the name once in GBK, which fits; the cut only
-    // guards the field.
-    records[i].set_name(std::string_view(shown).substr(0, kMaxNameFileBytes));
+    // Never longer than the name once in GBK, which the record holds; the
+    // cut only guards that.
+    records[i].set_name(std::string_view(shown).substr(0, kMaxNameBytes));
     if (texts != nullptr) texts[i].canonical = false;
   }
 }

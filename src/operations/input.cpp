@@ -29,7 +29,7 @@ void input(Console& con) {
   auto name =
       ask_name(con, texts::kAskName, [&names](std::string& n) { return names.to_store(n); });
   if (!name) return;
-  stu.set_name(*name);
+  stu.set_name(*name);  // a long one is referred to, and `name` outlives `stu`
   auto score = ask_score(con, texts::kAskScore);
   if (!score) return;
   stu.score = *score;

@@ -19,7 +19,11 @@ inline char* put_fields(char* p, const student& s, std::string_view lead, std::s
   put(sep);
   // The whole field at once; what follows the name is written over.
   std::size_t size = s.name_size();
-  std::memcpy(p, s.name.data(), kNameCapacity);
+  if (s.name_held()) {
+    std::memcpy(p, s.name.data(), kNameCapacity);
+  } else {
+    std::memcpy(p, s.name_view().data(), size);
+  }
   p += size;
   if (size < name_width) {
     std::memset(p, ' ', name_width - size);

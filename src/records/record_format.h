@@ -10,9 +10,11 @@
 #include "records/record_text.h"
 #include "records/student.h"
 
-// Room that any one line needs at most.
+// Room that any one line needs at most: a name of a UTF-8 file is longer
+// than the field of a record.
 inline constexpr std::size_t kMaxLineBytes =
-    3 + 3 * 2 + 2 * kMaxIntChars + kNameCapacity + kMaxScoreChars + 1;
+    3 + 3 * 2 + 2 * kMaxIntChars + kMaxNameFileBytes + kMaxScoreChars + 1;
+static_assert(kMaxNameFileBytes >= kNameCapacity);
 
 // out.txt: "%d  %-4s  %.1f  %ld\n", the name padded to at least 4 bytes.
 char* put_out_txt_line(char* p, const student& s);

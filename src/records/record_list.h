@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +60,10 @@ class Records {
   };
 
   std::size_t size() const { return size_; }
+
+  // Gives the names of the last `n` records added that are held elsewhere
+  // (student::name_held) a home of their own here, for as long as the list.
+  void keep_names(student* added, std::size_t n);
   iterator begin() const { return {blocks_.data(), 0}; }
   iterator end() const { return {blocks_.data(), size_}; }
 
@@ -77,6 +83,7 @@ class Records {
  private:
   std::vector<Block> blocks_;
   std::size_t size_ = 0;
+  std::deque<std::string> long_names_;  // never moved, so records may point into them
 };
 
 struct RecordList {

@@ -24,7 +24,8 @@ class RecordReader {
   // Reads the next records into `out`, up to `max` (at least 1) of them;
   // returns how many, 0 once the file ends or a record cannot be read.
   // With `texts` (room for `max`), also each record's tokens, which stay
-  // valid until the next read.
+  // valid until the next read; so do the names of more than 31 bytes (a
+  // UTF-8 file's), which the records refer to where they lie.
   std::size_t read(student* out, std::size_t max, RecordText* texts = nullptr);
   // After read returned 0: whether a record that cannot be read in full
   // stopped it, rather than the end of the file.

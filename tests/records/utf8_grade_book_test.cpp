@@ -99,6 +99,24 @@ TEST(Utf8GradeBook, NameLimitCountsGbkBytes) {
   EXPECT_EQ(endless.unreadable_at, 3u);
 }
 
+// Names longer than a record's own field, in a file of many reader blocks:
+// each stays right after the reader has moved on, in the list and in the
+// stream.
+TEST(Utf8GradeBook, LongNamesStayRightThroughALargeFile) {
+  const std::string han[] = {"张", "李", "王", "赵", "欧"};
+  std::string book;
+  std::vector<std::string> want;
+  for (int i = 0; book.size() < (3u << 20); ++i) {
+    std::string name = repeat(han[i % 5], 14) + std::to_string(10 + i % 90);
+    book += std::to_string(i) + "  " + name + "  1.0  1\r\n";
+    want.push_back(std::move(name));
+  }
+  Loaded l = load(book);
+  EXPECT_EQ(l.form.encoding, FileEncoding::utf8);
+  EXPECT_EQ(l.unreadable_at, 0u);
+  EXPECT_TRUE(l.names == want);
+}
+
 // Bytes after the first 64 KiB that are not UTF-8 leave the decision as
 // it was; the name keeps them.
 TEST(Utf8GradeBook, DecisionHoldsForTheWholeFile) {
