@@ -64,6 +64,11 @@ void TerminalConsole::clear_screen() {
   platform::clear_terminal();
 }
 
+std::string_view TerminalConsole::unshowable() const {
+  // A byte that starts no GBK character: the conversion shows it as U+FFFD.
+  return to_console_ ? "\xFF" : "?";
+}
+
 void TerminalConsole::flush() {
   // Output that cannot be written (a closed pipe, a full disk) is dropped:
   // the run goes on and still ends as it should.

@@ -4,7 +4,8 @@
 
 #include "console/dialogue.h"
 
-Found find_student(Console& con, Records& records, int way, const FindPrompts& prompts) {
+Found find_student(Console& con, Records& records, int way, const FindPrompts& prompts,
+                   FileNames& names) {
   auto found = [&](auto match) {
     auto it = std::find_if(records.begin(), records.end(), match);
     return it == records.end() ? Found{FindStatus::not_found, nullptr}
@@ -17,5 +18,5 @@ Found find_student(Console& con, Records& records, int way, const FindPrompts& p
   }
   auto name = ask_name(con, prompts.name);
   if (!name) return {};
-  return found([&n = *name](const student& s) { return s.name_view() == n; });
+  return found([n = names.typed(*name)](const student& s) { return s.name_view() == n; });
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "operations/file_names.h"
 #include "records/record_list.h"
 #include "records/student.h"
 
@@ -19,6 +20,8 @@ struct Found {
   student* rec = nullptr;  // the first match in file order, when found
 };
 
-// Way 1 asks for a number, way 2 for a name (whole name, byte for byte).
-// Any other way is the caller's to handle.
-Found find_student(Console& con, Records& records, int way, const FindPrompts& prompts);
+// Way 1 asks for a number, way 2 for a name (whole name, byte for byte,
+// once `names` has made it the file's). Any other way is the caller's to
+// handle.
+Found find_student(Console& con, Records& records, int way, const FindPrompts& prompts,
+                   FileNames& names);

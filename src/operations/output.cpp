@@ -3,6 +3,7 @@
 // Writes no file.
 #include "console/block_writer.h"
 #include "console/dialogue.h"
+#include "operations/file_names.h"
 #include "operations/operations.h"
 #include "records/record_format.h"
 #include "records/record_reader.h"
@@ -20,9 +21,11 @@ void output(Console& con) {
 
   {
     BlockWriter out(con);
+    FileNames names(con, reader->form());
     student batch[kBatch];
     RecordText texts[kBatch];
     while (std::size_t n = reader->read(batch, kBatch, texts)) {
+      names.show(batch, texts, n);
       for (std::size_t i = 0; i < n; ++i) {
         out.done(put_listing_line(out.room(kMaxLineBytes), batch[i], texts[i]));
       }

@@ -10,6 +10,7 @@
 
 #include "console/block_writer.h"
 #include "console/dialogue.h"
+#include "operations/file_names.h"
 #include "operations/operations.h"
 #include "records/large_memory.h"
 #include "records/record_format.h"
@@ -95,9 +96,11 @@ void subsection(Console& con) {
   // read; the bands then go out highest first.
   LineStore bands[kNoBand];
   {
+    FileNames names(con, reader->form());
     student batch[kBatch];
     RecordText texts[kBatch];
     while (std::size_t n = reader->read(batch, kBatch, texts)) {
+      names.show(batch, texts, n);
       for (std::size_t i = 0; i < n; ++i) {
         unsigned char band = band_of(batch[i].score);
         if (band == kNoBand) continue;

@@ -19,7 +19,11 @@ inline char* put_fields(char* p, const student& s, std::string_view lead, std::s
   put(sep);
   // The whole field at once; what follows the name is written over.
   std::size_t size = s.name_size();
-  std::memcpy(p, s.name.data(), kNameCapacity);
+  if (s.name_held()) {
+    std::memcpy(p, s.name.data(), kNameCapacity);
+  } else {
+    std::memcpy(p, s.name_view().data(), size);
+  }
   p += size;
   if (size < name_width) {
     std::memset(p, ' ', name_width - size);
@@ -88,6 +92,11 @@ char* put_band_line(char* p, const student& s) { return put_fields(p, s, "\t\t\t
 
 void append_out_txt_line(std::string& out, const student& s) {
   append_with(out, s, put_out_txt_line);
+}
+void append_out_txt_line_in(std::string& out, const student& s, FileEncoding encoding) {
+  char line[kMaxLineBytes];
+  std::size_t width = s.name_size() + name_padding(encoding, s.name_view());
+  out.append(line, put_fields(line, s, "", "  ", width));
 }
 void append_out_dat_line(std::string& out, const student& s) {
   append_with(out, s, put_out_dat_line);

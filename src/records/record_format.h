@@ -5,17 +5,22 @@
 
 #include <string>
 
+#include "records/file_encoding.h"
 #include "records/number_text.h"
 #include "records/record_text.h"
 #include "records/student.h"
 
-// Room that any one line needs at most.
+// Room that any one line needs at most: a name of a UTF-8 file is longer
+// than the field of a record.
 inline constexpr std::size_t kMaxLineBytes =
-    3 + 3 * 2 + 2 * kMaxIntChars + kNameCapacity + kMaxScoreChars + 1;
+    3 + 3 * 2 + 2 * kMaxIntChars + kMaxNameFileBytes + kMaxScoreChars + 1;
+static_assert(kMaxNameFileBytes >= kNameCapacity);
 
 // out.txt: "%d  %-4s  %.1f  %ld\n", the name padded to at least 4 bytes.
 char* put_out_txt_line(char* p, const student& s);
 void append_out_txt_line(std::string& out, const student& s);
+// The same in a file of `encoding`, the name padded as in GBK (name_padding).
+void append_out_txt_line_in(std::string& out, const student& s, FileEncoding encoding);
 // out.dat: "%d  %s  %.1f  %ld\n".
 char* put_out_dat_line(char* p, const student& s);
 void append_out_dat_line(std::string& out, const student& s);

@@ -20,6 +20,13 @@ student* Records::room(std::size_t& n) {
   return blocks_[size_ / kBlockRecords].get() + in_last;
 }
 
+void Records::keep_names(student* added, std::size_t n) {
+  for (student* s = added; s != added + n; ++s) {
+    if (s->name_held()) continue;
+    s->set_name(long_names_.emplace_back(s->name_view()));
+  }
+}
+
 std::optional<RecordList> load_record_list(const char* path) {
   auto reader = RecordReader::open(path);
   if (!reader) return std::nullopt;
@@ -29,15 +36,18 @@ std::optional<RecordList> load_record_list(const char* path) {
     student* at = list.records.room(room);
     std::size_t n = reader->read(at, room);
     if (n == 0) break;
+    list.records.keep_names(at, n);
     list.records.added(n);
   }
   if (reader->unreadable()) list.unreadable_at = reader->count() + 1;
+  list.form = reader->form();
   return list;
 }
 
-bool write_modified_copy(const char* path, const Records& records) {
+bool write_modified_copy(const char* path, const Records& records, std::string_view head) {
   auto file = ReplaceFile::create(path);
   if (!file) return false;
+  file->write(head);
   std::string block(kWriteBlock + kMaxLineBytes, '\0');
   char* p = block.data();
   char* full = block.data() + kWriteBlock;

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "records/file_encoding.h"
 #include "records/large_memory.h"
 #include "records/student.h"
 
@@ -56,6 +60,10 @@ class Records {
   };
 
   std::size_t size() const { return size_; }
+
+  // Gives the names of the last `n` records added that are held elsewhere
+  // (student::name_held) a home of their own here, for as long as the list.
+  void keep_names(student* added, std::size_t n);
   iterator begin() const { return {blocks_.data(), 0}; }
   iterator end() const { return {blocks_.data(), size_}; }
 
@@ -75,6 +83,7 @@ class Records {
  private:
   std::vector<Block> blocks_;
   std::size_t size_ = 0;
+  std::deque<std::string> long_names_;  // never moved, so records may point into them
 };
 
 struct RecordList {
@@ -82,6 +91,8 @@ struct RecordList {
   // Position, from 1, of a record that could not be read; 0 when all were.
   // The records before it are in `records`.
   std::size_t unreadable_at = 0;
+  // The file's encoding, which its names are in.
+  FileForm form;
 
   std::size_t k() const { return records.size(); }
 };
@@ -89,7 +100,8 @@ struct RecordList {
 // nullopt when the file cannot be opened for reading.
 std::optional<RecordList> load_record_list(const char* path);
 
-// Writes every record, in order, in the out.dat format, replacing `path`
-// only once the whole file is written and synced. False on any failure,
-// which leaves an earlier file as it was.
-bool write_modified_copy(const char* path, const Records& records);
+// Writes every record, in order, in the out.dat format, after `head` (a
+// byte-order mark, when out.txt has one), replacing `path` only once the
+// whole file is written and synced. False on any failure, which leaves an
+// earlier file as it was.
+bool write_modified_copy(const char* path, const Records& records, std::string_view head = {});

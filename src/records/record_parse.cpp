@@ -226,17 +226,17 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
   return n;
 }
 
-Parsed parse_record(std::string_view buf, bool at_eof) {
+Parsed parse_record(std::string_view buf, bool at_eof, FileEncoding encoding) {
   Parsed p;
   // One record needs no more than a few chunks classified.
   if (parse_plain_records(buf.substr(0, 4 * kChunk), &p.rec, 1, p.used) == 1) {
     p.status = ParseStatus::record;
     return p;
   }
-  return parse_general(buf, at_eof);
+  return parse_general(buf, at_eof, encoding);
 }
 
-Parsed parse_general(std::string_view buf, bool at_eof) {
+Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding) {
   Parsed p;
   std::size_t pos = skip_space(buf, 0);
   std::size_t start = pos;
@@ -265,13 +265,13 @@ Parsed parse_general(std::string_view buf, bool at_eof) {
 
   if (auto s = field(false, end); s != ParseStatus::record) {
     // A name that is already too long needs no more bytes to be refused.
-    if (s == ParseStatus::need_more && buf.size() - pos > kMaxNameBytes) {
+    if (s == ParseStatus::need_more && buf.size() - pos > name_token_limit(encoding)) {
       return stop(ParseStatus::unreadable);
     }
     return stop(s);
   }
   std::string_view name = buf.substr(pos, end - pos);
-  if (name.size() > kMaxNameBytes || name.find('\0') != std::string_view::npos) {
+  if (!name_fits(encoding, name) || name.find('\0') != std::string_view::npos) {
     return stop(ParseStatus::unreadable);
   }
   pos = end;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/file_encoding.h"
 #include "records/record_text.h"
 #include "records/student.h"
 
@@ -13,8 +14,8 @@ enum class ParseStatus {
   record,      // `rec` holds the record, `used` bytes were consumed
   end,         // nothing but whitespace is left
   need_more,   // the record goes on past `buf`; `used` bytes of whitespace before it may be dropped
-  unreadable,  // not a record: a bad number, a name over 31 bytes or with NUL, or the file ends
-               // inside it
+  unreadable,  // not a record: a bad number, a name too long for the file or with NUL, or the file
+               // ends inside it
 };
 
 struct Parsed {
@@ -24,12 +25,13 @@ struct Parsed {
 };
 
 // Reads the record at the start of `buf`. `at_eof` says that `buf` holds
-// everything that is left of the file.
-Parsed parse_record(std::string_view buf, bool at_eof);
+// everything that is left of the file; `encoding` is the file's, which
+// sets what a name may be (name_fits).
+Parsed parse_record(std::string_view buf, bool at_eof, FileEncoding encoding = FileEncoding::gbk);
 
 // The general reader alone, which decides every record the way fscanf
 // would; parse_record gives the same answer, faster for the common record.
-Parsed parse_general(std::string_view buf, bool at_eof);
+Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding = FileEncoding::gbk);
 
 // Which of 64 bytes are whitespace and which are NUL, bit i for byte i:
 // the portable way, and the way the reader takes (SSE2 where there is one).
@@ -46,6 +48,7 @@ ByteClasses classify(const char* p);
 // that comes near the end of `text`, leaving it to parse_general. Returns
 // the records read and sets `used` to the bytes they took, exactly as
 // parse_general would read them. With `texts`, also where each record's
-// tokens lie in `text` (room for `max`).
+// tokens lie in `text` (room for `max`). The names it takes, 31 bytes at
+// most, fit a file of either encoding.
 std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
                                 std::size_t& used, RecordText* texts = nullptr);
