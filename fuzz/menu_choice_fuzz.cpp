@@ -39,7 +39,7 @@ bool ends_with(std::string_view s, std::string_view end) {
   return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-void check_out_txt(int choice, bool had, const std::string& before) {
+void check_out_txt(int choice, bool had, const std::string& before, const FileForm& form) {
   std::string after;
   bool has = read_file("out.txt", after);
   if (choice != 1) {
@@ -50,14 +50,16 @@ void check_out_txt(int choice, bool had, const std::string& before) {
   if (after == before) return;
   FUZZ_CHECK(after.size() > before.size() && after.compare(0, before.size(), before) == 0);
   std::string_view added = std::string_view(after).substr(before.size());
-  if (!before.empty() && before.back() != '\n') {
+  // A byte-order mark alone is an empty file, which needs no line break.
+  bool only_mark = form.bom && before.size() == kUtf8Bom.size();
+  if (!before.empty() && before.back() != '\n' && !only_mark) {
     FUZZ_CHECK(added.front() == '\n');
     added.remove_prefix(1);
   }
-  Parsed p = parse_general(added, true);
+  Parsed p = parse_general(added, true, form.encoding);
   FUZZ_CHECK(p.status == ParseStatus::record);
   std::string line;
-  append_line(line, kOutTxtLine, p.rec);
+  append_line(line, out_txt_layout(form.encoding, p.rec.name_view()), p.rec);
   FUZZ_CHECK(line == added);
 }
 
@@ -68,7 +70,10 @@ void check_changed_out_dat(const RecordList& list) {
   FUZZ_CHECK(read_file("out.dat", dat));
   FUZZ_CHECK(list.unreadable_at == 0);
   const std::vector<student> records = records_of(list);
-  std::size_t pos = 0, changed = 0;
+  // out.dat has out.txt's byte-order mark, if any.
+  std::string_view head = list.form.bom ? kUtf8Bom : std::string_view();
+  FUZZ_CHECK(std::string_view(dat).starts_with(head));
+  std::size_t pos = head.size(), changed = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const student& was = records[i];
     std::string line;
@@ -79,7 +84,7 @@ void check_changed_out_dat(const RecordList& list) {
     pos = end + 1;
     if (got == line) continue;
     ++changed;
-    Parsed p = parse_general(got, true);
+    Parsed p = parse_general(got, true, list.form.encoding);
     FUZZ_CHECK(p.status == ParseStatus::record);
     FUZZ_CHECK(p.rec.num == was.num && p.rec.name_view() == was.name_view());
     bool first_by_num = true, first_by_name = true;
@@ -120,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int choice = choice_of(input);
   FUZZ_CHECK(ends_with(con.out, texts::kBanner));
   FUZZ_CHECK(con.out.find(texts::kBanner) == con.out.size() - texts::kBanner.size());
-  check_out_txt(choice, had_txt, txt);
+  check_out_txt(choice, had_txt, txt, list ? list->form : FileForm{});
 
   bool changed = choice == 3 &&
                  ends_with(con.out, std::string(texts::kModified) + std::string(texts::kBanner));

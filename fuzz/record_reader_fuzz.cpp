@@ -3,6 +3,7 @@
 // RecordReader from a real file: every way must give
 // the same records and stop in the same way, every record must consume
 // bytes, and a record the program writes must read back as the same line.
+// The file's encoding is decided from its start, as the reader decides it.
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "records/file_encoding.h"
 #include "records/number_text.h"
 #include "records/record_format.h"
 #include "records/record_parse_internal.h"
@@ -27,11 +29,11 @@ struct Whole {
   ParseStatus last = ParseStatus::end;  // end or unreadable
 };
 
-Whole parse_whole(std::string_view file) {
+Whole parse_whole(std::string_view file, FileEncoding enc) {
   Whole w;
   std::size_t pos = 0;
   while (true) {
-    Parsed p = parse_general(file.substr(pos), true);
+    Parsed p = parse_general(file.substr(pos), true, enc);
     FUZZ_CHECK(p.status != ParseStatus::need_more);
     if (p.status != ParseStatus::record) {
       w.last = p.status;
@@ -39,15 +41,15 @@ Whole parse_whole(std::string_view file) {
     }
     FUZZ_CHECK(p.used > 0 && p.used <= file.size() - pos);
     std::string_view name = p.rec.name_view();
-    FUZZ_CHECK(!name.empty() && name.size() <= kMaxNameBytes);
+    FUZZ_CHECK(!name.empty() && name_fits(enc, name));
     for (char c : name) FUZZ_CHECK(!is_space(c));
     // What the program writes for this record reads back as itself.
     std::string line;
-    append_line(line, kOutTxtLine, p.rec);
-    Parsed again = parse_general(line, true);
+    append_line(line, out_txt_layout(enc, p.rec.name_view()), p.rec);
+    Parsed again = parse_general(line, true, enc);
     FUZZ_CHECK(again.status == ParseStatus::record && again.used == line.size() - 1);
     std::string line_again;
-    append_line(line_again, kOutTxtLine, again.rec);
+    append_line(line_again, out_txt_layout(enc, again.rec.name_view()), again.rec);
     FUZZ_CHECK(line_again == line);
     w.records.push_back(p.rec);
     pos += p.used;
@@ -56,12 +58,12 @@ Whole parse_whole(std::string_view file) {
 
 // The file handed over `chunk` bytes at a time, as a block reader sees it:
 // a record read from a prefix is the one read from the whole file.
-void check_stream(std::string_view file, std::size_t chunk, const Whole& w) {
+void check_stream(std::string_view file, FileEncoding enc, std::size_t chunk, const Whole& w) {
   std::string window;
   std::size_t fed = 0, index = 0;
   bool eof = false;
   while (true) {
-    Parsed p = parse_general(window, eof);
+    Parsed p = parse_general(window, eof, enc);
     switch (p.status) {
       case ParseStatus::record:
         FUZZ_CHECK(index < w.records.size() && same(p.rec, w.records[index]));
@@ -92,10 +94,11 @@ void check_stream(std::string_view file, std::size_t chunk, const Whole& w) {
   }
 }
 
-void check_file(const std::string& file, const Whole& w) {
+void check_file(const std::string& file, const FileForm& form, const Whole& w) {
   write_file("out.txt", file);
   auto reader = RecordReader::open("out.txt");
   FUZZ_CHECK(reader.has_value());
+  FUZZ_CHECK(reader->form().encoding == form.encoding && reader->form().bom == form.bom);
   // Odd batch sizes, so that batches end anywhere in the file.
   student batch[7];
   std::size_t index = 0, want = 1, got;
@@ -123,12 +126,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string file(reinterpret_cast<const char*>(data), size);
-  Whole w = parse_whole(file);
+  const FileForm form = detect_file_form(file, true);
+  // The records start after a byte-order mark.
+  std::string_view text = std::string_view(file).substr(form.bom ? kUtf8Bom.size() : 0);
+  Whole w = parse_whole(text, form.encoding);
   // Slices of one byte cost the square of a record's length: small files only.
   for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{61}, std::size_t{4096}}) {
     if (chunk == 1 && size > 2048) continue;
-    check_stream(file, chunk, w);
+    check_stream(text, form.encoding, chunk, w);
   }
-  check_file(file, w);
+  check_file(file, form, w);
   return 0;
 }

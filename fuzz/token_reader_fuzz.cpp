@@ -19,10 +19,12 @@
 namespace {
 
 // The longest number token the reader keeps; a longer one is refused whole.
-constexpr std::size_t kMaxNumberToken = 4096;
+constexpr std::size_t kMaxNumberToken = 64;
 
 bool space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool digit(char c) { return c >= '0' && c <= '9'; }
+bool control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+unsigned byte(char c) { return static_cast<unsigned char>(c); }
 
 // The rules of the token reader, written out simply over a string.
 class Model {
@@ -40,7 +42,7 @@ class Model {
     errno = 0;
     long long v = std::strtoll(text.c_str(), nullptr, 10);
     if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return {ReadStatus::bad, 0};
-    give_back(t, n);
+    if (n != t.size()) return {ReadStatus::bad, 0};
     return {ReadStatus::ok, static_cast<std::int32_t>(v)};
   }
 
@@ -67,15 +69,16 @@ class Model {
     }
     std::string text(t.substr(0, n));
     float v = std::strtof(text.c_str(), nullptr);
-    if (std::isinf(v)) return {ReadStatus::bad, 0};
-    give_back(t, n);
+    if (std::isinf(v) || n != t.size()) return {ReadStatus::bad, 0};
     return {ReadStatus::ok, v};
   }
 
   NameRead read_name() {
     std::string_view t;
     if (!token(t)) return {};
-    if (t.find('\0') != std::string_view::npos) return {NameStatus::unsaveable, {}};
+    for (char c : t) {
+      if (control(c)) return {NameStatus::unsaveable, {}};
+    }
     if (t.size() > 31) return {NameStatus::too_long, {}};
     return {NameStatus::ok, std::string(t)};
   }
@@ -93,18 +96,37 @@ class Model {
   std::size_t left() const { return in_.size() - pos_; }
 
  private:
-  // Skips whitespace and takes the token after it; false at the end.
+  // Skips whitespace and takes the token after it; false at the end. The
+  // input is cut into characters from where the token would start (a GBK
+  // lead byte and a trail byte after it make one); A1 A1 as one character
+  // is a full-width space.
   bool token(std::string_view& t) {
-    while (pos_ < in_.size() && space(in_[pos_])) ++pos_;
-    if (pos_ == in_.size()) return false;
-    std::size_t end = pos_;
-    while (end < in_.size() && !space(in_[end])) ++end;
-    t = in_.substr(pos_, end - pos_);
-    pos_ = end;
-    return true;
+    std::size_t start = pos_;
+    bool started = false;
+    while (pos_ < in_.size()) {
+      std::size_t n = 1;
+      if (!space(in_[pos_]) && byte(in_[pos_]) >= 0x81 && byte(in_[pos_]) <= 0xFE &&
+          pos_ + 1 < in_.size() && byte(in_[pos_ + 1]) >= 0x40 && byte(in_[pos_ + 1]) != 0x7F &&
+          byte(in_[pos_ + 1]) != 0xFF) {
+        n = 2;
+      }
+      bool separator =
+          space(in_[pos_]) || (n == 2 && byte(in_[pos_]) == 0xA1 && byte(in_[pos_ + 1]) == 0xA1);
+      if (separator && started) {
+        t = in_.substr(start, pos_ - start);
+        // An ASCII space stays for the next read; a full-width one is taken.
+        if (n == 2) pos_ += 2;
+        return true;
+      }
+      if (!separator && !started) {
+        started = true;
+        start = pos_;
+      }
+      pos_ += n;
+    }
+    t = in_.substr(start, pos_ - start);
+    return started;
   }
-  // What follows a number in its token is where the next read starts.
-  void give_back(std::string_view t, std::size_t used) { pos_ -= t.size() - used; }
 
   std::string_view in_;
   std::size_t pos_ = 0;

@@ -16,6 +16,9 @@ class Console {
   virtual void write(std::string_view gbk) = 0;
   // Erases the console window and puts the cursor at its top left.
   virtual void clear_screen() = 0;
+  // What write() takes to show one byte or character that the console
+  // cannot or must not show: "?" on a GBK console.
+  virtual std::string_view unshowable() const { return "?"; }
 
   // The next input byte without consuming it, or kEnd once input is over.
   int peek() {
@@ -27,11 +30,6 @@ class Console {
     int c = peek();
     if (c != kEnd) ++pos_;
     return c;
-  }
-  // Puts bytes back in front of what is still unread.
-  void unget(std::string_view bytes) {
-    buf_.replace(0, pos_, bytes);
-    pos_ = 0;
   }
 
  protected:

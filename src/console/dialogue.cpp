@@ -30,10 +30,11 @@ std::optional<float> ask_score(Console& con, std::string_view prompt) {
   return ask_number<float>(con, prompt, read_score);
 }
 
-std::optional<std::string> ask_name(Console& con, std::string_view prompt) {
+std::optional<std::string> ask_name(Console& con, std::string_view prompt, const NameCheck& check) {
   while (true) {
     con.write(prompt);
     NameRead r = read_name(con);
+    if (r.status == NameStatus::ok && check) r.status = check(r.value);
     switch (r.status) {
       case NameStatus::ok:
         return std::move(r.value);

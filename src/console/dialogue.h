@@ -6,16 +6,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/token_reader.h"
 
 // nullopt once input is over.
 std::optional<std::int32_t> ask_int(Console& con, std::string_view prompt);
 std::optional<float> ask_score(Console& con, std::string_view prompt);
-std::optional<std::string> ask_name(Console& con, std::string_view prompt);
+// `check`, when given, may refuse a name that the reader took, or change
+// it into what is to be kept.
+using NameCheck = std::function<NameStatus(std::string& name)>;
+std::optional<std::string> ask_name(Console& con, std::string_view prompt,
+                                    const NameCheck& check = {});
 
 // Tells that the record at `position` (from 1) of out.txt could not be
 // read and that the rest of the file is ignored.

@@ -16,8 +16,11 @@ enum class Charset {
 
 // Called once at start, before any other function here.
 void start_console();
-// The console's character set, as the locale named it at start.
-Charset console_charset();
+// The character set that standard output takes and standard input gives:
+// the locale's on POSIX; on Windows, UTF-8 for a console handle (the
+// platform speaks UTF-16 with it), else the console's code page's.
+Charset output_charset();
+Charset input_charset();
 // Whether standard output is a terminal (a screen to clear).
 bool output_is_terminal();
 // Clears the terminal; only called when output_is_terminal().

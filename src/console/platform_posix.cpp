@@ -2,13 +2,17 @@
 // set, and the terminal's own escape sequence for clearing.
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
+#include <string_view>
 
+#include "console/locale_name.h"
 #include "console/platform.h"
 
 namespace platform {
@@ -17,10 +21,21 @@ namespace {
 
 Charset charset = Charset::gbk;
 
+// The name that setlocale(LC_CTYPE, "") looks at: the first of LC_ALL,
+// LC_CTYPE and LANG that is set and not empty.
+std::string_view locale_variable() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
 // The character set of the user's locale; GBK for anything but UTF-8, as
-// GBK is what the program speaks natively.
+// GBK is what the program speaks natively. A locale that is not installed
+// is taken at its name's word.
 Charset locale_charset() {
-  if (std::setlocale(LC_CTYPE, "") == nullptr) return Charset::gbk;
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return charset_of_locale_name(locale_variable());
   const char* codeset = nl_langinfo(CODESET);
   Charset found = (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0)
                       ? Charset::utf8
@@ -28,6 +43,22 @@ Charset locale_charset() {
   // Nothing else may depend on the locale: back to C.
   std::setlocale(LC_CTYPE, "C");
   return found;
+}
+
+// A standard stream may come non-blocking from whoever started the run (an
+// IDE, a test harness): a read or write that would block is no end, only a
+// reason to wait.
+bool is_would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Waits until `fd` is ready for `events` (or in a state that the next read
+// or write reports); false when it cannot be waited on.
+bool wait_for(int fd, short events) {
+  pollfd p{fd, events, 0};
+  while (true) {
+    int r = ::poll(&p, 1, -1);
+    if (r > 0) return true;
+    if (r < 0 && errno != EINTR) return false;
+  }
 }
 
 }  // namespace
@@ -44,26 +75,32 @@ void start_console() {
   charset = locale_charset();
 }
 
-Charset console_charset() { return charset; }
+Charset output_charset() { return charset; }
+Charset input_charset() { return charset; }
 
 bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 void clear_terminal() { write_output("\x1b[H\x1b[2J"); }
 
 std::size_t read_input(char* buf, std::size_t n) {
-  ssize_t got;
-  do {
-    got = ::read(STDIN_FILENO, buf, n);
-  } while (got < 0 && errno == EINTR);
-  return got > 0 ? static_cast<std::size_t>(got) : 0;
+  while (true) {
+    ssize_t got = ::read(STDIN_FILENO, buf, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    if (!is_would_block(errno) || !wait_for(STDIN_FILENO, POLLIN)) return 0;
+  }
 }
 
 bool write_output(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n == 0 || !is_would_block(errno) || !wait_for(STDOUT_FILENO, POLLOUT)) {
+      return false;
+    }
   }
   return true;
 }

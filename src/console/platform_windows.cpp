@@ -1,19 +1,21 @@
 // The console on Windows: the standard handles through Win32 rather than the
 // C runtime, a line break written as CR LF, and "cls" run through the
-// command processor for clearing. The console's output code page names its
-// character set: UTF-8 for 65001, GBK for anything else (936, or 0 when
-// there is no console). Input is raw bytes, and a Ctrl-Z ends it, as in
-// the C runtime's text mode. At a UTF-8 console the text goes through the
-// console's UTF-16 functions, since its byte functions garble UTF-8 on
-// many Windows versions.
+// command processor for clearing. Each handle is looked at on its own: a
+// console is spoken to in UTF-16 (WriteConsoleW, ReadConsoleW), whatever
+// its code page, so that Chinese shows and is typed right at an English or
+// European console too, and the console's byte functions, which garble UTF-8
+// on many Windows versions, are never used. A redirected handle carries
+// bytes: UTF-8 when the console's output code page is 65001, GBK for any
+// other (936, or 0 when there is no console). Input is raw bytes, and a
+// Ctrl-Z ends it, as in the C runtime's text mode.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "console/code_page_windows.h"
 #include "console/platform.h"
+#include "console/utf8.h"
 #include "records/text_mode_windows.h"
 
 namespace platform {
@@ -24,7 +26,7 @@ HANDLE input = INVALID_HANDLE_VALUE;
 HANDLE output = INVALID_HANDLE_VALUE;
 bool input_console = false;
 bool output_console = false;
-Charset charset = Charset::gbk;
+Charset bytes_charset = Charset::gbk;  // of a redirected handle
 bool input_over = false;
 std::string pending;         // converted console input not yet handed out
 std::wstring cut_surrogate;  // the first half of a pair cut by a console read
@@ -37,8 +39,6 @@ bool is_console(HANDLE h) {
   DWORD mode = 0;
   return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
 }
-
-bool utf8_console() { return charset == Charset::utf8; }
 
 // Reads typed text from the console as UTF-8 into `pending`; false at its end.
 bool read_console() {
@@ -55,12 +55,12 @@ bool read_console() {
     cut_surrogate = text.back();
     text.pop_back();
   }
-  pending += from_utf16(text, CP_UTF8);
+  pending += utf16_to_utf8(std::u16string(text.begin(), text.end()));
   return true;
 }
 
 std::size_t read_bytes(char* buf, std::size_t n) {
-  if (input_console && utf8_console()) {
+  if (input_console) {
     while (pending.empty()) {
       if (!read_console()) return 0;
     }
@@ -76,7 +76,8 @@ std::size_t read_bytes(char* buf, std::size_t n) {
 }
 
 bool write_console(std::string_view utf8) {
-  std::wstring text = to_utf16(utf8, CP_UTF8);
+  std::u16string wide = utf8_to_utf16(utf8);
+  std::wstring text(wide.begin(), wide.end());
   std::wstring_view rest = text;
   while (!rest.empty()) {
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(rest.size(), kConsoleChunk));
@@ -96,10 +97,11 @@ void start_console() {
   output = GetStdHandle(STD_OUTPUT_HANDLE);
   input_console = is_console(input);
   output_console = is_console(output);
-  charset = GetConsoleOutputCP() == CP_UTF8 ? Charset::utf8 : Charset::gbk;
+  bytes_charset = GetConsoleOutputCP() == CP_UTF8 ? Charset::utf8 : Charset::gbk;
 }
 
-Charset console_charset() { return charset; }
+Charset output_charset() { return output_console ? Charset::utf8 : bytes_charset; }
+Charset input_charset() { return input_console ? Charset::utf8 : bytes_charset; }
 
 bool output_is_terminal() { return output_console; }
 
@@ -118,7 +120,7 @@ std::size_t read_input(char* buf, std::size_t n) {
 
 bool write_output(std::string_view bytes) {
   std::string text = to_crlf(bytes);
-  return output_console && utf8_console() ? write_console(text) : write_all(output, text);
+  return output_console ? write_console(text) : write_all(output, text);
 }
 
 }  // namespace platform

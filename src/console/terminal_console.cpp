@@ -3,17 +3,23 @@
 #include <stdexcept>
 
 #include "console/platform.h"
+#include "console/shown_name.h"
 
 namespace {
 constexpr std::size_t kOutputBlock = 1 << 16;
+// A byte that starts no GBK character: the conversion shows it as U+FFFD.
+constexpr std::string_view kReplacementAsGbk = "\xFF";
 constexpr std::size_t kInputBlock = 1 << 16;
 }  // namespace
 
 TerminalConsole::TerminalConsole() : output_is_terminal_(platform::output_is_terminal()) {
-  if (platform::console_charset() != platform::Charset::utf8) return;
   try {
-    to_console_ = std::make_unique<encoding::GbkToUtf8>();
-    from_console_ = std::make_unique<encoding::Utf8ToGbk>();
+    if (platform::output_charset() == platform::Charset::utf8) {
+      to_console_ = std::make_unique<encoding::GbkToUtf8>();
+    }
+    if (platform::input_charset() == platform::Charset::utf8) {
+      from_console_ = std::make_unique<encoding::Utf8ToGbk>();
+    }
   } catch (const std::runtime_error&) {
     // A system without the conversion: GBK bytes as they are still keep the
     // files right, which matters more than the look of the screen.
@@ -25,6 +31,18 @@ TerminalConsole::TerminalConsole() : output_is_terminal_(platform::output_is_ter
 TerminalConsole::~TerminalConsole() { flush(); }
 
 void TerminalConsole::write(std::string_view gbk) {
+  // A byte the console must not get ends the piece before it; no GBK
+  // character holds one, so no character is cut.
+  while (true) {
+    std::size_t n = showable_prefix(gbk);
+    write_showable(gbk.substr(0, n));
+    if (n == gbk.size()) return;
+    write_showable(to_console_ ? kReplacementAsGbk : "?");
+    gbk.remove_prefix(n + 1);
+  }
+}
+
+void TerminalConsole::write_showable(std::string_view gbk) {
   // Every write is whole texts, so no character is cut between two writes.
   if (to_console_) {
     to_console_->convert(gbk, out_);
@@ -44,6 +62,11 @@ void TerminalConsole::clear_screen() {
   if (!output_is_terminal_) return;
   flush();
   platform::clear_terminal();
+}
+
+std::string_view TerminalConsole::unshowable() const {
+  // A byte that starts no GBK character: the conversion shows it as U+FFFD.
+  return to_console_ ? "\xFF" : "?";
 }
 
 void TerminalConsole::flush() {

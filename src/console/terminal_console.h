@@ -21,16 +21,19 @@ class TerminalConsole : public Console {
 
   void write(std::string_view gbk) override;
   void clear_screen() override;
+  std::string_view unshowable() const override;
   void flush();
 
  protected:
   bool fill(std::string& buf) override;
 
  private:
+  void write_showable(std::string_view gbk);
+
   std::string out_;  // bytes for the console, converted already
   bool output_is_terminal_;
   bool input_over_ = false;
-  // Both set on a UTF-8 console, neither on a GBK one.
+  // Each set when its side of the console speaks UTF-8.
   std::unique_ptr<encoding::GbkToUtf8> to_console_;
   std::unique_ptr<encoding::Utf8ToGbk> from_console_;
   std::string raw_;  // input as read, before conversion

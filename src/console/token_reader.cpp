@@ -2,46 +2,73 @@
 
 #include <string_view>
 
+#include "console/shown_name.h"
 #include "records/number_text.h"
 #include "records/student.h"
 
 namespace {
 
-// Longest token kept for a number; a longer one is consumed and refused,
-// so that no input can make the reader hold more than this.
-constexpr std::size_t kMaxNumberToken = 4096;
+// Longest token kept for a number (far beyond any number's own width); a
+// longer one is consumed and refused, so that no input can make the reader
+// hold more than this.
+constexpr std::size_t kMaxNumberToken = 64;
+
+// The full-width space of Chinese input methods (U+3000) is A1 A1 in GBK.
+constexpr int kWideSpaceByte = 0xA1;
+
+constexpr bool is_gbk_lead(int c) { return c >= 0x81 && c <= 0xFE; }
+constexpr bool is_gbk_trail(int c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
 struct Token {
   std::string text;       // at most `keep` bytes of it
   bool overlong = false;  // the token went on past `keep` bytes
-  bool has_nul = false;
+  bool has_control = false;
 };
 
 // Skips whitespace and reads the token after it; false at end of input.
+// A full-width space separates like a space, where it stands on a character
+// boundary counted from the token's start, so that the trail byte of one
+// character and the lead byte of the next are never taken for one.
 bool next_token(Console& con, std::size_t keep, Token& t) {
+  bool started = false;
+  bool after_lead = false;  // the byte before opened a two-byte character
   int c;
-  while ((c = con.peek()) != Console::kEnd && is_space(static_cast<char>(c))) con.get();
-  if (c == Console::kEnd) return false;
-  while ((c = con.peek()) != Console::kEnd && !is_space(static_cast<char>(c))) {
+  while ((c = con.peek()) != Console::kEnd) {
+    if (is_space(static_cast<char>(c))) {
+      if (started) break;
+      con.get();
+      continue;
+    }
     con.get();
-    if (c == 0) t.has_nul = true;
+    if (after_lead && is_gbk_trail(c)) {
+      after_lead = false;
+    } else if (c == kWideSpaceByte && con.peek() == kWideSpaceByte) {
+      con.get();
+      if (started) break;
+      continue;
+    } else {
+      after_lead = is_gbk_lead(c);
+    }
+    started = true;
+    if (is_control_byte(static_cast<char>(c))) t.has_control = true;
     if (t.text.size() < keep) {
       t.text += static_cast<char>(c);
     } else {
       t.overlong = true;
     }
   }
-  return true;
+  return started;
 }
 
+// A number is its whole token: a token that only starts with one ("12abc",
+// "1OO4", "2024-01-01") is refused, so a typo never stands for a number.
 template <typename T, typename Scan>
 Read<T> read_number(Console& con, Scan scan) {
   Token t;
   if (!next_token(con, kMaxNumberToken, t)) return {ReadStatus::end, T{}};
   if (t.overlong) return {ReadStatus::bad, T{}};
   Scanned<T> s = scan(std::string_view(t.text));
-  if (s.status != ScanStatus::ok) return {ReadStatus::bad, T{}};
-  con.unget(std::string_view(t.text).substr(s.length));
+  if (s.status != ScanStatus::ok || s.length != t.text.size()) return {ReadStatus::bad, T{}};
   return {ReadStatus::ok, s.value};
 }
 
@@ -50,14 +77,14 @@ Read<T> read_number(Console& con, Scan scan) {
 Read<std::int32_t> read_int(Console& con) { return read_number<std::int32_t>(con, scan_int); }
 
 Read<float> read_score(Console& con) {
-  return read_number<float>(
-      con, [](std::string_view s) { return scan_float(s, FloatSyntax::decimal); });
+  return read_number<float>(con,
+                            [](std::string_view s) { return scan_float(s, FloatSyntax::decimal); });
 }
 
 NameRead read_name(Console& con) {
   Token t;
   if (!next_token(con, kMaxNameBytes, t)) return {};
-  if (t.has_nul) return {NameStatus::unsaveable, {}};
+  if (t.has_control) return {NameStatus::unsaveable, {}};
   if (t.overlong) return {NameStatus::too_long, {}};
   return {NameStatus::ok, std::move(t.text)};
 }

@@ -1,6 +1,7 @@
-// Values from the console as whitespace-separated tokens. A number is the
-// longest prefix of its token that forms one; what is left of the token is
-// where the next read starts ("2abc" reads 2 and leaves abc).
+// Values from the console as whitespace-separated tokens; a full-width
+// space (GBK A1 A1) separates them as a space does. A number is a whole
+// token: one with anything after the number ("2abc") is refused, as is one
+// longer than any number needs.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,8 @@ struct NameRead {
   NameStatus status = NameStatus::end;
   std::string value;  // 1 to 31 bytes, no NUL, when ok
 };
-// A run of non-whitespace bytes. One that holds a NUL byte is unsaveable
-// (this wins over too long).
+// A run of non-whitespace bytes. One that holds a control byte (NUL, ESC,
+// any byte below 0x20, DEL) is unsaveable (this wins over too long).
 NameRead read_name(Console& con);
 
 // The very next byte, whitespace included, or Console::kEnd.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 enum class Utf8Kind {
@@ -18,3 +19,11 @@ struct Utf8Prefix {
 
 // How the bytes at the start of `s` (not empty) form a UTF-8 sequence.
 Utf8Prefix utf8_prefix(std::string_view s);
+
+// The console of Windows speaks UTF-16 at any code page; these take the
+// program's UTF-8 to it and back, on every platform so that they are tested.
+// Each ill-formed part of `utf8` (as utf8_prefix finds it, a cut one at the
+// end included) becomes U+FFFD.
+std::u16string utf8_to_utf16(std::string_view utf8);
+// A surrogate without its other half becomes U+FFFD.
+std::string utf16_to_utf8(std::u16string_view utf16);

@@ -2,7 +2,8 @@
 
 #include "console/dialogue.h"
 
-Found find_student(Console& con, const RecordList& list, int way, const FindPrompts& prompts) {
+Found find_student(Console& con, const RecordList& list, int way, const FindPrompts& prompts,
+                   FileNames& names) {
   auto found = [&](auto match) {
     for (std::size_t i = 0; i < list.k(); ++i) {
       if (match(i)) return Found{FindStatus::found, i};
@@ -16,5 +17,5 @@ Found find_student(Console& con, const RecordList& list, int way, const FindProm
   }
   auto name = ask_name(con, prompts.name);
   if (!name) return {};
-  return found([&list, &n = *name](std::size_t i) { return list.name(i) == n; });
+  return found([&list, n = names.typed(*name)](std::size_t i) { return list.name(i) == n; });
 }

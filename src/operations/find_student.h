@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "operations/file_names.h"
 #include "records/record_list.h"
 
 struct FindPrompts {
@@ -19,6 +20,8 @@ struct Found {
   std::size_t at = 0;  // the first match in file order, when found
 };
 
-// Way 1 asks for a number, way 2 for a name (whole name, byte for byte).
-// Any other way is the caller's to handle.
-Found find_student(Console& con, const RecordList& list, int way, const FindPrompts& prompts);
+// Way 1 asks for a number, way 2 for a name (whole name, byte for byte,
+// once `names` has made it the file's). Any other way is the caller's to
+// handle.
+Found find_student(Console& con, const RecordList& list, int way, const FindPrompts& prompts,
+                   FileNames& names);

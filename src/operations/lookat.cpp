@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/dialogue.h"
+#include "operations/file_names.h"
 #include "operations/find_student.h"
 #include "operations/operations.h"
 #include "records/record_format.h"
@@ -20,10 +21,13 @@ void lookat(Console& con) {
 
   auto way = ask_int(con, texts::kLookWay);
   if (!way || (*way != 1 && *way != 2)) return;
-  Found f = find_student(con, *list, *way, {texts::kLookAskNum, texts::kLookAskName});
+  FileNames names(con, list->form);
+  Found f = find_student(con, *list, *way, {texts::kLookAskNum, texts::kLookAskName}, names);
   if (f.status == FindStatus::not_found) con.write(texts::kLookNotFound);
   if (f.status != FindStatus::found) return;
+  student shown = list->record(f.at);
+  names.show(&shown, nullptr, 1);
   std::string line;
-  append_line(line, kLookupLine, list->record(f.at));
+  append_line(line, kLookupLine, shown);
   con.write(line);
 }

@@ -4,6 +4,7 @@
 // new one is complete; an out.txt that cannot be read in full is not
 // copied at all, since the copy would lose its unread records.
 #include "console/dialogue.h"
+#include "operations/file_names.h"
 #include "operations/find_student.h"
 #include "operations/operations.h"
 #include "records/record_list.h"
@@ -27,7 +28,8 @@ void modify(Console& con) {
     con.write(texts::kModifyNotFound);
     return;
   }
-  Found f = find_student(con, *list, *way, {texts::kModifyAskNum, texts::kModifyAskName});
+  FileNames names(con, list->form);
+  Found f = find_student(con, *list, *way, {texts::kModifyAskNum, texts::kModifyAskName}, names);
   if (f.status == FindStatus::ended) return;
   if (f.status == FindStatus::not_found) {
     con.write(texts::kModifyNotFound);
@@ -42,6 +44,8 @@ void modify(Console& con) {
   changed.score = *score;
   changed.time = *time;
 
-  con.write(write_modified_copy(kOutDat, *list, f.at, changed) ? texts::kModified
-                                                               : texts::kSaveFailed);
+  // out.dat in out.txt's encoding, its names copied as they are.
+  std::string_view head = list->form.bom ? kUtf8Bom : std::string_view();
+  con.write(write_modified_copy(kOutDat, *list, f.at, changed, head) ? texts::kModified
+                                                                     : texts::kSaveFailed);
 }

@@ -2,6 +2,7 @@
 // time and writes each as it comes, so memory does not grow with the file.
 // Writes no file.
 #include "console/dialogue.h"
+#include "operations/file_names.h"
 #include "operations/operations.h"
 #include "records/block_writer.h"
 #include "records/record_format.h"
@@ -20,9 +21,11 @@ void output(Console& con) {
 
   {
     BlockWriter out(con);
+    FileNames names(con, reader->form());
     student batch[kBatch];
     RecordText texts[kBatch];
     while (std::size_t n = reader->read(batch, kBatch, texts)) {
+      names.show(batch, texts, n);
       for (std::size_t i = 0; i < n; ++i) {
         out.done(put_line(out.room(kMaxLineBytes), kListingLine, batch[i], &texts[i]));
       }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/dialogue.h"
+#include "operations/file_names.h"
 #include "operations/operations.h"
 #include "records/block_writer.h"
 #include "records/record_format.h"
@@ -46,6 +47,7 @@ void subsection(Console& con) {
   if (list->unreadable_at != 0) warn_unreadable(con, list->unreadable_at);
 
   // Each band's records, highest band first.
+  FileNames names(con, list->form);
   BlockWriter out(con);
   for (unsigned char band = 0; band < kNoBand; ++band) {
     // What follows each line of the band, copied as one fixed-size piece:
@@ -57,7 +59,13 @@ void subsection(Console& con) {
     for (std::size_t i = 0; i < list->k(); ++i) {
       if (list->tag(i) != band) continue;
       student s;
-      RecordText t = list->tokens(i, s);
+      RecordText t;
+      if (names.shows_other_bytes()) {
+        s = list->record(i, &t);
+        names.show(&s, &t, 1);
+      } else {
+        t = list->tokens(i, s);
+      }
       char* p = put_line(out.room(kMaxLineBytes + kTailRoom), kBandLine, s, &t);
       std::memcpy(p, tail, kTailRoom);
       out.done(p + tail_size);

@@ -44,9 +44,10 @@ class AppendFile {
   ~AppendFile();
 
   // Appends `line` in one write under an exclusive lock, after a line break
-  // when the file's last byte is not one. On failure the file is cut back
-  // to its size before the write and false is returned.
-  bool append_line(std::string_view line);
+  // when the file's last byte is not one. A file of no more than `lead`
+  // bytes (a byte-order mark) holds no line yet and gets none. On failure
+  // the file is cut back to its size before the write and false is returned.
+  bool append_line(std::string_view line, std::size_t lead = 0);
 
  private:
   AppendFile(int fd, bool readable) : fd_(fd), readable_(readable) {}

@@ -88,7 +88,7 @@ AppendFile::~AppendFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool AppendFile::append_line(std::string_view line) {
+bool AppendFile::append_line(std::string_view line, std::size_t lead) {
   while (::flock(fd_, LOCK_EX) != 0) {
     if (errno != EINTR) break;  // no locking here (some network file systems): append anyway
   }
@@ -97,7 +97,10 @@ bool AppendFile::append_line(std::string_view line) {
   if (::fstat(fd_, &st) == 0) {
     std::string bytes;
     char last = '\n';
-    if (readable_ && st.st_size > 0 && ::pread(fd_, &last, 1, st.st_size - 1) != 1) last = '\n';
+    if (readable_ && st.st_size > static_cast<off_t>(lead) &&
+        ::pread(fd_, &last, 1, st.st_size - 1) != 1) {
+      last = '\n';
+    }
     if (last != '\n') bytes += '\n';
     bytes += line;
     // One write, so that no other writer's bytes can come between ours.

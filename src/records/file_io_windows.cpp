@@ -85,7 +85,7 @@ AppendFile::~AppendFile() {
   if (fd_ >= 0) ::_close(fd_);
 }
 
-bool AppendFile::append_line(std::string_view line) {
+bool AppendFile::append_line(std::string_view line, std::size_t lead) {
   HANDLE h = handle_of(fd_);
   OVERLAPPED lock = append_lock_byte();
   // Without locking (some network file systems) the line is appended anyway.
@@ -94,7 +94,7 @@ bool AppendFile::append_line(std::string_view line) {
   LARGE_INTEGER size;
   if (GetFileSizeEx(h, &size)) {
     char last = '\n';
-    if (readable_ && size.QuadPart > 0) {
+    if (readable_ && size.QuadPart > static_cast<LONGLONG>(lead)) {
       // Read at an offset, as pread does: the last byte as it is on disk now.
       OVERLAPPED at{};
       ULARGE_INTEGER pos;

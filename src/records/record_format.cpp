@@ -17,7 +17,11 @@ char* put_fields(char* p, const student& s, const LineLayout& l) {
   put(l.sep);
   // The whole field at once; what follows the name is written over.
   std::size_t size = s.name_size();
-  std::memcpy(p, s.name.data(), kNameCapacity);
+  if (s.name_held()) {
+    std::memcpy(p, s.name.data(), kNameCapacity);
+  } else {
+    std::memcpy(p, s.name_view().data(), size);
+  }
   p += size;
   if (size < l.name_width) {
     std::memset(p, ' ', l.name_width - size);

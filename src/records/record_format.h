@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/file_encoding.h"
 #include "records/number_text.h"
 #include "records/record_text.h"
 #include "records/student.h"
@@ -24,9 +25,17 @@ inline constexpr LineLayout kListingLine{"\t\t\t", "\t", 0};  // "\t\t\t%d\t%s\t
 inline constexpr LineLayout kLookupLine{"", "", 0};           // "%d%s%.1f%ld\n"
 inline constexpr LineLayout kBandLine{"\t\t\t", "", 0};       // "\t\t\t%d%s%.1f%ld\n"
 
-// Room that any one line needs at most.
+// Room that any one line needs at most: a name of a UTF-8 file is longer
+// than the field of a record.
 inline constexpr std::size_t kMaxLineBytes =
-    3 + 3 * 2 + 2 * kMaxIntChars + kNameCapacity + kMaxScoreChars + 1;
+    3 + 3 * 2 + 2 * kMaxIntChars + kMaxNameFileBytes + kMaxScoreChars + 1;
+static_assert(kMaxNameFileBytes >= kNameCapacity);
+
+// The out.txt line of `name` in a file of `encoding`: padded as in GBK
+// (name_padding), so that the columns line up.
+inline LineLayout out_txt_layout(FileEncoding encoding, std::string_view name) {
+  return {kOutTxtLine.lead, kOutTxtLine.sep, name.size() + name_padding(encoding, name)};
+}
 
 // Writes `s`'s line, ending in '\n', at `p` and returns its end. With `t`
 // and canonical tokens there (the same bytes the formats would write), the

@@ -38,6 +38,10 @@ class RecordListLoader {
   }
 
   RecordList load() {
+    // The encoding is decided from the file's start, before the first record.
+    while (len_ < kEncodingProbeBytes && !eof_) read_more();
+    list_.form = detect_file_form(std::string_view(text(), len_), eof_);
+    if (list_.form.bom) pos_ = kUtf8Bom.size();
     student batch[kBatch];
     RecordText texts[kBatch];
     while (true) {
@@ -45,7 +49,7 @@ class RecordListLoader {
       std::size_t used = 0;
       ParseStatus stop = ParseStatus::end;
       std::size_t n = parse_records(std::string_view(text() + pos_, len_ - pos_), eof_, batch,
-                                    texts, kBatch, used, stop);
+                                    texts, kBatch, used, stop, list_.form.encoding);
       for (std::size_t i = 0; i < n; ++i) add(batch[i], texts[i]);
       if (n > 0) {
         pos_ += used;
@@ -168,14 +172,15 @@ student RecordList::record(std::size_t i, RecordText* text) const {
   student s;
   std::size_t used = 0;
   ParseStatus stop = ParseStatus::end;
-  parse_records(text_from(i), true, &s, text, 1, used, stop);
+  parse_records(text_from(i), true, &s, text, 1, used, stop, form.encoding);
   return s;
 }
 
 bool write_modified_copy(const char* path, const RecordList& list, std::size_t changed,
-                         const student& with) {
+                         const student& with, std::string_view head) {
   auto file = ReplaceFile::create(path);
   if (!file) return false;
+  file->write(head);
   {
     BlockWriter out(*file);
     for (std::size_t i = 0; i < list.k(); ++i) {

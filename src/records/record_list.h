@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "records/file_encoding.h"
 #include "records/large_memory.h"
 #include "records/record_text.h"
 #include "records/student.h"
@@ -27,6 +28,8 @@ class RecordList {
   // Position, from 1, of a record that could not be read; 0 when all were.
   // The records before it are in the list.
   std::size_t unreadable_at = 0;
+  // The file's encoding, which its names are in.
+  FileForm form;
 
   std::int32_t num(std::size_t i) const { return entry(i).num; }
   std::string_view name(std::size_t i) const;
@@ -84,7 +87,8 @@ class RecordList {
 std::optional<RecordList> load_record_list(const char* path, RecordTag tag = nullptr);
 
 // Writes every record, in order, in the out.dat format, record `changed`
-// as `with`, replacing `path` only once the whole file is written and
-// synced. False on any failure, which leaves an earlier file as it was.
+// (none when it is k()) as `with`, after `head` (a byte-order mark, when out.txt has one),
+// replacing `path` only once the whole file is written and synced. False
+// on any failure, which leaves an earlier file as it was.
 bool write_modified_copy(const char* path, const RecordList& list, std::size_t changed,
-                         const student& with);
+                         const student& with, std::string_view head = {});

@@ -227,12 +227,13 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
 }
 
 std::size_t parse_records(std::string_view buf, bool at_eof, student* out, RecordText* texts,
-                          std::size_t max, std::size_t& used, ParseStatus& stop) {
+                          std::size_t max, std::size_t& used, ParseStatus& stop,
+                          FileEncoding encoding) {
   // One record needs no more than a few chunks classified.
   std::size_t n =
       parse_plain_records(max == 1 ? buf.substr(0, 4 * kChunk) : buf, out, max, used, texts);
   if (n > 0) return n;
-  Parsed p = parse_general(buf, at_eof);
+  Parsed p = parse_general(buf, at_eof, encoding);
   used = p.used;
   stop = p.status;
   if (p.status != ParseStatus::record) return 0;
@@ -247,7 +248,7 @@ std::size_t parse_records(std::string_view buf, bool at_eof, student* out, Recor
   return 1;
 }
 
-Parsed parse_general(std::string_view buf, bool at_eof) {
+Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding) {
   Parsed p;
   std::size_t pos = skip_space(buf, 0);
   std::size_t start = pos;
@@ -276,14 +277,14 @@ Parsed parse_general(std::string_view buf, bool at_eof) {
 
   if (auto s = field(false, end); s != ParseStatus::record) {
     // A name that is already too long needs no more bytes to be refused.
-    if (s == ParseStatus::need_more && buf.size() - pos > kMaxNameBytes) {
+    if (s == ParseStatus::need_more && buf.size() - pos > name_token_limit(encoding)) {
       return stop(ParseStatus::unreadable);
     }
     return stop(s);
   }
   std::string_view name = buf.substr(pos, end - pos);
   p.name_at = pos;
-  if (name.size() > kMaxNameBytes || name.find('\0') != std::string_view::npos) {
+  if (!name_fits(encoding, name) || name.find('\0') != std::string_view::npos) {
     return stop(ParseStatus::unreadable);
   }
   pos = end;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/file_encoding.h"
 #include "records/record_text.h"
 #include "records/student.h"
 
@@ -15,8 +16,8 @@ enum class ParseStatus {
   record,      // a record was read
   end,         // nothing but whitespace is left
   need_more,   // the record goes on past `buf`; `used` bytes of whitespace before it may be dropped
-  unreadable,  // not a record: a bad number, a name over 31 bytes or with NUL, or the file ends
-               // inside it
+  unreadable,  // not a record: a bad number, a name too long for the file or with NUL, or the file
+               // ends inside it
 };
 
 // The records at the start of `buf`, as many as come at once: a run of
@@ -26,6 +27,8 @@ enum class ParseStatus {
 // many and sets `used` to the bytes they took. 0 when no record comes:
 // `stop` says why (with need_more, `used` bytes of whitespace before the
 // next record may be dropped). `at_eof` says that `buf` holds everything
-// that is left of the file.
+// that is left of the file; `encoding` is the file's, which sets what a
+// name may be (name_fits).
 std::size_t parse_records(std::string_view buf, bool at_eof, student* out, RecordText* texts,
-                          std::size_t max, std::size_t& used, ParseStatus& stop);
+                          std::size_t max, std::size_t& used, ParseStatus& stop,
+                          FileEncoding encoding = FileEncoding::gbk);

@@ -23,7 +23,8 @@ struct Parsed {
 
 // The general reader alone, which decides every record the way fscanf
 // would; the fast reader gives the same answer for the records it takes.
-Parsed parse_general(std::string_view buf, bool at_eof);
+// `encoding` is the file's, which sets what a name may be (name_fits).
+Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding = FileEncoding::gbk);
 
 // Which of 64 bytes are whitespace and which are NUL, bit i for byte i:
 // the portable way, and the way the reader takes (SSE2 where there is one).
@@ -40,6 +41,7 @@ ByteClasses classify(const char* p);
 // that comes near the end of `text`, leaving it to parse_general. Returns
 // the records read and sets `used` to the bytes they took, exactly as
 // parse_general would read them. With `texts`, also where each record's
-// tokens lie in `text` (room for `max`).
+// tokens lie in `text` (room for `max`). The names it takes, 31 bytes at
+// most, fit a file of either encoding.
 std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
                                 std::size_t& used, RecordText* texts = nullptr);

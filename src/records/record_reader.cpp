@@ -16,7 +16,20 @@ constexpr std::size_t kAhead = 1 << 13;
 std::optional<RecordReader> RecordReader::open(const char* path) {
   auto file = InputFile::open(path);
   if (!file) return std::nullopt;
-  return RecordReader(std::move(*file));
+  RecordReader reader(std::move(*file));
+  reader.start();
+  return reader;
+}
+
+void RecordReader::start() {
+  while (len_ < kEncodingProbeBytes && !eof_) refill();
+  form_ = detect_file_form(std::string_view(buf_.data(), len_), eof_);
+  if (form_.bom) pos_ = kUtf8Bom.size();
+}
+
+FileForm read_file_form(const char* path) {
+  auto reader = RecordReader::open(path);
+  return reader ? reader->form() : FileForm{};
 }
 
 std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts) {
@@ -26,7 +39,7 @@ std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts)
     std::size_t used = 0;
     ParseStatus stop = ParseStatus::end;
     std::size_t n = parse_records(std::string_view(buf_.data() + pos_, len_ - pos_), eof_, out,
-                                  texts, max, used, stop);
+                                  texts, max, used, stop, form_.encoding);
     if (n > 0) {
       pos_ += used;
       count_ += n;

@@ -6,19 +6,26 @@
 #include <optional>
 #include <string>
 
+#include "records/file_encoding.h"
 #include "records/file_io.h"
 #include "records/record_text.h"
 #include "records/student.h"
 
 class RecordReader {
  public:
-  // nullopt when the file cannot be opened for reading.
+  // nullopt when the file cannot be opened for reading. The file's encoding
+  // is decided here, from its start, before the first record, and holds
+  // for the whole read; a byte-order mark is skipped.
   static std::optional<RecordReader> open(const char* path);
+
+  // The encoding of the file and whether it has a byte-order mark.
+  const FileForm& form() const { return form_; }
 
   // Reads the next records into `out`, up to `max` (at least 1) of them;
   // returns how many, 0 once the file ends or a record cannot be read.
   // With `texts` (room for `max`), also each record's tokens, which stay
-  // valid until the next read.
+  // valid until the next read; so do the names of more than 31 bytes (a
+  // UTF-8 file's), which the records refer to where they lie.
   std::size_t read(student* out, std::size_t max, RecordText* texts = nullptr);
   // After read returned 0: whether a record that cannot be read in full
   // stopped it, rather than the end of the file.
@@ -31,6 +38,8 @@ class RecordReader {
   explicit RecordReader(InputFile file) : file_(std::move(file)) {}
   // Moves the unread bytes to the front and reads more; sets eof_ at the end.
   void refill();
+  // Reads the start of the file and decides its encoding.
+  void start();
 
   InputFile file_;
   std::string buf_;
@@ -40,4 +49,9 @@ class RecordReader {
   bool stopped_ = false;
   bool unreadable_ = false;
   std::size_t count_ = 0;
+  FileForm form_;
 };
+
+// The encoding of the file at `path`, as RecordReader decides it; GBK when
+// the file cannot be read.
+FileForm read_file_form(const char* path);

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 struct RecordText {
-  // num, name, score and time; each start has 32 readable bytes after it.
+  // num, name, score and time; each start has kNameCapacity readable bytes
+  // after it.
   const char* token[4] = {};
   std::uint8_t size[4] = {};
   // Whether num, score and time are written exactly as their formats

@@ -260,4 +260,40 @@ TEST(Utf8ToGbk, CutCharacterAddsNothingUntilComplete) {
   EXPECT_EQ(out, want) << "nothing was kept back";
 }
 
+// The Windows console's side: GBK to UTF-16 for WriteConsoleW and UTF-16
+// from ReadConsoleW to GBK, each through UTF-8, whatever the code page.
+TEST(ConsoleUtf16, GbkTextShownAsUtf16) {
+  struct Case {
+    std::string gbk;
+    std::u16string utf16;
+  } cases[] = {
+      {"", u""},
+      {gbk("\t全部的学生信息：\n1001\t张三\t85.0"), u"\t全部的学生信息：\n1001\t张三\t85.0"},
+      {gbk("■□") + "\xFF" + gbk("€"), u"■□\uFFFD€"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8_to_utf16(shown(c.gbk)), c.utf16) << hex(c.gbk);
+  EXPECT_EQ(utf8_to_utf16("\U0001F600\U0010FFFF"), u"\U0001F600\U0010FFFF");
+  EXPECT_EQ(utf8_to_utf16("a\xE5\xBCx\x80\xF0\x9F"), u"a\uFFFDx\uFFFD\uFFFD");
+}
+
+TEST(ConsoleUtf16, TypedUtf16ToGbkRefusesWhatGbkCannotHold) {
+  struct Case {
+    std::u16string utf16;
+    std::string gbk;
+  } cases[] = {
+      {u"", ""},
+      {u"1001 张三\r\n", gbk("1001 张三\r\n")},
+      {u"\u3000é", gbk("\u3000é")},
+      {u"张\U0001F600", gbk("张") + "\0"s},       // a pair, and no GBK form
+      {u"a\xD83D", "a\0"s},                       // a lone first half
+      {std::u16string{u'\xDE00', u'b'}, "\0b"s},  // a lone second half
+      {u"\u0e01x", "\0x"s},
+  };
+  for (const Case& c : cases) {
+    std::string utf8 = utf16_to_utf8(c.utf16);
+    EXPECT_EQ(typed({utf8}), c.gbk) << hex(utf8);
+  }
+  EXPECT_EQ(utf16_to_utf8(u"\U0001F600\u00e9\u5f20"), "\U0001F600\u00e9\u5f20");
+}
+
 }  // namespace

@@ -10,33 +10,48 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(TokenReader, IntegersAndWhatTheyLeave) {
-  FakeConsole con("  \n\t 12abc -7\n+3 x");
-  auto a = read_int(con);
-  EXPECT_EQ(a.status, ReadStatus::ok);
-  EXPECT_EQ(a.value, 12);
-  EXPECT_EQ(read_name(con).value, "abc");
+TEST(TokenReader, NumberIsItsWholeToken) {
+  FakeConsole con("  \n\t 12abc -7\n+3 x 1OO4 5");
+  EXPECT_EQ(read_int(con).status, ReadStatus::bad) << "12abc";
   EXPECT_EQ(read_int(con).value, -7);
   EXPECT_EQ(read_int(con).value, 3);
-  EXPECT_EQ(read_int(con).status, ReadStatus::bad);
+  EXPECT_EQ(read_int(con).status, ReadStatus::bad) << "x";
+  EXPECT_EQ(read_int(con).status, ReadStatus::bad) << "1OO4";
+  EXPECT_EQ(read_int(con).value, 5);
   EXPECT_EQ(read_int(con).status, ReadStatus::end);
 }
 
 TEST(TokenReader, BadNumbers) {
-  for (const char* text : {"abc", "-", "2147483648", "-2147483649", "99999999999999999999"}) {
+  // A typo inside or after a number, a Ctrl-Z (an ordinary byte here),
+  // full-width digits, or a number beyond its type.
+  for (std::string text :
+       {"abc"s, "-"s, "2147483648"s, "-2147483649"s, "99999999999999999999"s, "12abc"s,
+        "2024-01-01"s, "1oo1"s, "12\x1A"s, "\xA3\xB1\xA3\xB0"s, "1\xA1\xA3"s, "5\x7F"s, "5\x1B"s}) {
     FakeConsole con(text);
     EXPECT_EQ(read_int(con).status, ReadStatus::bad) << text;
   }
-  for (const char* text : {"x", "inf", "nan", "1e39", ".", "-e1"}) {
+  for (std::string text : {"x"s, "inf"s, "nan"s, "1e39"s, "."s, "-e1"s, "85,5"s,
+                           "85\xA1\xA3"
+                           "5"s,
+                           "85.5x"s, "1e"s, "85.5\x1A"s}) {
     FakeConsole con(text);
     EXPECT_EQ(read_score(con).status, ReadStatus::bad) << text;
   }
 }
 
-TEST(TokenReader, OverlongNumberTokenRefused) {
-  FakeConsole con(std::string(10000, '1') + " 5");
+// A number token is kept up to 64 bytes, more than any number needs with
+// its leading zeros; a longer one is refused, however long, and costs no
+// more than those 64 bytes.
+TEST(TokenReader, NumberTokenLongerThanSixtyFourBytesRefused) {
+  FakeConsole con(std::string(63, '0') + "7 " + std::string(64, '0') + "7 " +
+                  std::string(10000, '1') + " 5");
+  EXPECT_EQ(read_int(con).value, 7);
+  EXPECT_EQ(read_int(con).status, ReadStatus::bad);
   EXPECT_EQ(read_int(con).status, ReadStatus::bad);
   EXPECT_EQ(read_int(con).value, 5);
+  FakeConsole scores(std::string(62, '0') + ".5 " + std::string(63, '0') + ".5");
+  EXPECT_EQ(read_score(scores).value, 0.5f);
+  EXPECT_EQ(read_score(scores).status, ReadStatus::bad);
 }
 
 // Leading zeros make no number too long to hold, but a token of thousands
@@ -52,14 +67,38 @@ TEST(TokenReader, ThousandsOfDigitsRefusedWhateverTheirValue) {
   EXPECT_EQ(read_int(con).value, 5);
 }
 
-TEST(TokenReader, ScoreLeavesWhatFollowsTheNumber) {
-  FakeConsole con("85.5x 1e");
-  auto s = read_score(con);
-  EXPECT_EQ(s.status, ReadStatus::ok);
-  EXPECT_EQ(s.value, 85.5f);
+TEST(TokenReader, ScoreIsItsWholeToken) {
+  FakeConsole con("85.5x 1e 8.5e1 85. x");
+  EXPECT_EQ(read_score(con).status, ReadStatus::bad);
+  EXPECT_EQ(read_score(con).status, ReadStatus::bad);
+  EXPECT_EQ(read_score(con).value, 85.0f);
+  EXPECT_EQ(read_score(con).value, 85.0f);
   EXPECT_EQ(read_name(con).value, "x");
-  EXPECT_EQ(read_score(con).value, 1.0f);
-  EXPECT_EQ(read_name(con).value, "e");
+}
+
+// A full-width space (GBK A1 A1) separates answers as a space does, where
+// it starts a character; A1 A1 that spans two characters is no space.
+TEST(TokenReader, FullWidthSpaceSeparates) {
+  FakeConsole con(
+      "\xA1\xA1"
+      "1001\xA1\xA1\xD5\xC5\xC8\xFD\xA1\xA1"
+      "85.5\xA1\xA1\xA1\xA1"
+      "20240101"
+      "\xA1\xA1\n"
+      "\xB0\xA1\xA1\xB0 \xB0\xA1\xA1\xA1 a\xA1\xA1\xA1\xA1\xA1 b\xA1");
+  EXPECT_EQ(read_int(con).value, 1001);
+  EXPECT_EQ(read_name(con).value, "\xD5\xC5\xC8\xFD");
+  EXPECT_EQ(read_score(con).value, 85.5f);
+  EXPECT_EQ(read_int(con).value, 20240101);
+  // One character ending in A1 and one starting with it: one name.
+  EXPECT_EQ(read_name(con).value, "\xB0\xA1\xA1\xB0");
+  // A character ending in A1, then a full-width space.
+  EXPECT_EQ(read_name(con).value, "\xB0\xA1");
+  // After a full-width space an odd A1 is a character's start.
+  EXPECT_EQ(read_name(con).value, "a");
+  EXPECT_EQ(read_name(con).value, "\xA1");
+  EXPECT_EQ(read_name(con).value, "b\xA1");
+  EXPECT_EQ(read_name(con).status, NameStatus::end);
 }
 
 TEST(TokenReader, Names) {
@@ -73,6 +112,12 @@ TEST(TokenReader, Names) {
       {std::string(32, 'n'), NameStatus::too_long, ""},
       {"a\0b"s, NameStatus::unsaveable, ""},
       {std::string(40, 'n') + "\0"s, NameStatus::unsaveable, ""},
+      // Control bytes could reprogram the terminal that shows the name.
+      {"\x1B]0;x\x07", NameStatus::unsaveable, ""},
+      {"a\x7F", NameStatus::unsaveable, ""},
+      {"a\x1A", NameStatus::unsaveable, ""},
+      {std::string(40, 'n') + "\x01", NameStatus::unsaveable, ""},
+      {"\xD5\xC5\x80\xFF", NameStatus::ok, "\xD5\xC5\x80\xFF"},
       {" \n ", NameStatus::end, ""},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@ const std::string kScore = "输入学生的C语言成绩：";
 const std::string kTime = "输入添加成绩的时间：";
 const std::string kPrompts = kNum + kName + kScore + kTime;
 const std::string kBad = "输入有误，请重新输入！\n";
+const std::string kUnsaveable = "姓名含有无法保存的字符，请重新输入！\n";
 const std::string kThree =
     "1  张三    85.0  1\n"
     "2  李四光  70.5  2\n"
@@ -50,8 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"LeadingZerosDropped", "", "1\n007 a 1 -0\n\n", kPrompts, "7  a     1.0  0\n"},
         Scenario{"SmallestNumber", "", "1\n-2147483648 a 1 2147483647\n\n", kPrompts,
                  "-2147483648  a     1.0  2147483647\n"},
-        Scenario{"NumberThenNameInOneToken", "", "1\n12abc 85 5\n\n", kPrompts,
-                 "12  abc   85.0  5\n"},
+        // Answers apart by full-width spaces, as a Chinese input method types them.
+        Scenario{"FullWidthSpacesSeparateAnswers", "", "1\n1001　张三　85.5　20240101　\n\n",
+                 kPrompts, "1001  张三  85.5  20240101\n"},
+        Scenario{"NameEndsAtFullWidthSpace", "", "1\n1\n　张三　\n85\n1\n\n", kPrompts,
+                 "1  张三  85.0  1\n"},
+        // 啊 ends in A1 and “ starts with it: no full-width space between them.
+        Scenario{"NameWithA1A1AcrossTwoCharacters", "", "1\n1 啊“ 1 1\n\n", kPrompts,
+                 "1  啊“  1.0  1\n"},
+        Scenario{"NumberOfSixtyFourBytes", "", "1\n" + std::string(63, '0') + "7 a 1 1\n\n",
+                 kPrompts, "7  a     1.0  1\n"},
         Scenario{"AppendedAfterLineWithoutBreak", "9  old   1.0  9", "1\n1 a 1 1\n\n", kPrompts,
                  "9  old   1.0  9\n1  a     1.0  1\n"},
         Scenario{"PauseUsesOnlyOneLine", "", "1\n1 a 1 1 rest of line\n\nmore\n", kPrompts,
@@ -88,8 +97,28 @@ INSTANTIATE_TEST_SUITE_P(
                  kNum + kName + "姓名太长，最多31个字节，请重新输入！\n" + kName + kScore + kTime,
                  "1  张    1.0  1\n"},
         Scenario{"NameWithNulByte", "", "1\n1\na\0b\nok 1 1\n\n"s,
-                 kNum + kName + "姓名含有无法保存的字符，请重新输入！\n" + kName + kScore + kTime,
-                 "1  ok    1.0  1\n"}),
+                 kNum + kName + kUnsaveable + kName + kScore + kTime, "1  ok    1.0  1\n"},
+        // An escape sequence that would retitle the terminal that lists it.
+        Scenario{"NameWithEscape", "", "1\n1\na\x1B]0;x\x07\nok 1 1\n\n",
+                 kNum + kName + kUnsaveable + kName + kScore + kTime, "1  ok    1.0  1\n"},
+        Scenario{"NameWithDelete", "", "1\n1\n张\x7F\nok 1 1\n\n",
+                 kNum + kName + kUnsaveable + kName + kScore + kTime, "1  ok    1.0  1\n"},
+        // A number is its whole token: a typo in it is refused with its line.
+        Scenario{"NumberThenNameInOneToken", "", "1\n12abc 85 5\n12 abc 85 5\n\n",
+                 kNum + kBad + kPrompts, "12  abc   85.0  5\n"},
+        Scenario{"LettersOInNumber", "", "1\n1oo1\n1001 a 1 1\n\n", kNum + kBad + kPrompts,
+                 "1001  a     1.0  1\n"},
+        Scenario{"ScoreWithComma", "", "1\n1 a 85,5\n85.5 1\n\n",
+                 kNum + kName + kScore + kBad + kScore + kTime, "1  a     85.5  1\n"},
+        Scenario{"ScoreWithFullWidthPoint", "", "1\n1 a 85。5\n85.5 1\n\n",
+                 kNum + kName + kScore + kBad + kScore + kTime, "1  a     85.5  1\n"},
+        Scenario{"DateAsTime", "", "1\n1 a 1 2024-01-01\n20240101\n\n", kPrompts + kBad + kTime,
+                 "1  a     1.0  20240101\n"},
+        Scenario{"FullWidthDigits", "", "1\n１００１\n1001 a 1 1\n\n", kNum + kBad + kPrompts,
+                 "1001  a     1.0  1\n"},
+        Scenario{"NumberOfSixtyFiveBytes", "",
+                 "1\n" + std::string(64, '0') + "7 a 1 1\n7 a 1 1\n\n", kNum + kBad + kPrompts,
+                 "7  a     1.0  1\n"}),
     ScenarioName());
 
 // A number typed as thousands of digits is refused, even when its value

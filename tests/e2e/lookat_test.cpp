@@ -37,6 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
                  kWay + "输入有误，请重新输入！\n" + kByNum + "3张三91.03\n"},
         Scenario{"BadNumberAskedAgain", kBook, "4\n1\nx12\n3\n",
                  kByNum + "输入有误，请重新输入！\n请输入查询的学号：3张三91.03\n"},
+        // A number with a typo after it is no number, at every prompt.
+        Scenario{"TypoAfterNumberAskedAgain", kBook, "4\n1,\n1\n3x 7\n3\n",
+                 kWay + "输入有误，请重新输入！\n" + kByNum +
+                     "输入有误，请重新输入！\n请输入查询的学号：3张三91.03\n"},
+        Scenario{"NameTypedWithFullWidthSpace", kBook, "4\n2\n　张三　\n",
+                 kByName + "7张三85.51\n"},
         Scenario{"EndOfInputAtWay", kBook, "4\n", kWay + "\n"},
         Scenario{"EndOfInputAtName", kBook, "4\n2\n", kByName + "\n"},
         Scenario{"UnreadableRecordWarnedThenSearched", "12 a 1 1\n7 b 2 2\nbad\n",

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Scenario{"BeyondThirtyTwoBits", std::nullopt, "4294967298\n0\n", kAskAgain},
                     Scenario{"EndOfInputAtChoice", std::nullopt, "", "\n"},
                     Scenario{"EndOfInputAfterBadChoice", std::nullopt, "9", kAskAgain + "\n"},
-                    Scenario{"NumberThenWordInOneToken", "", "2abc\n", kHeading}),
+                    Scenario{"NumberThenWordInOneToken", "", "2abc\n2\n", kAskAgain + kHeading},
+                    Scenario{"FullWidthSpaceAroundChoice", "", "　2　\n", kHeading}),
     ScenarioName());
 
 // Column (from 1) of the last byte of `line`, with a tab stop every 8 columns.

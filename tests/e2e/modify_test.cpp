@@ -37,6 +37,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "5  ab  72.3  1\n"
                  "6  c  -0.1  -2\n"
                  "7  d  2.0  3\n"},
+        // Letter O for zero: refused, not taken for student 1.
+        Scenario{"TypoInNumberAskedAgain", kBook, "3\n1\n1OO2\n2 95.5 9\n",
+                 kByNum + "输入有误，请重新输入！\n请输入修改成绩人的学号：" + kAsk + kDone,
+                 std::nullopt,
+                 "1  张三  85.0  1\n"
+                 "2  李四光  95.5  9\n"
+                 "3  张三  60.0  3\n"},
+        Scenario{"NameTypedWithFullWidthSpace", kBook, "3\n2\n李四光　\n90\n8\n",
+                 kByName + kAsk + kDone, std::nullopt,
+                 "1  张三  85.0  1\n"
+                 "2  李四光  90.0  8\n"
+                 "3  张三  60.0  3\n"},
         Scenario{"BadScoreAskedAgain", kBook, "3\n1\n1\nninety\n90 5\n",
                  kByNum + "请输入修改的成绩：\n输入有误，请重新输入！\n" + kAsk + kDone,
                  std::nullopt,

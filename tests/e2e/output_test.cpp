@@ -61,4 +61,37 @@ INSTANTIATE_TEST_SUITE_P(
                  kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)}),
     ScenarioName());
 
+// A stored name's control bytes never reach the terminal: each shows as
+// '?' on a GBK console and U+FFFD on a UTF-8 one. The files keep them.
+const std::string kControlBook = "1 a\x1B]0;x\x07 1 1\n2 张\x7F三 2 2\n";
+
+TEST(ControlBytesInNames, ShownReplacedOnAGbkConsole) {
+  check_scenario_on(Scenario{"Listing", kControlBook, "2\n",
+                             kHeading + "\t\t\t1\ta?]0;x?\t1.0\t1\n\t\t\t2\t张?三\t2.0\t2\n"},
+                    ConsoleKind::gbk);
+  check_scenario_on(Scenario{"LookUp", kControlBook, "4\n1\n2\n",
+                             "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n"
+                             "请输入查询的学号：2张?三2.02\n"},
+                    ConsoleKind::gbk);
+}
+
+TEST(ControlBytesInNames, ShownReplacedOnAUtf8Console) {
+  check_scenario_on(Scenario{"Listing", kControlBook, "2\n",
+                             kHeading + "\t\t\t1\ta\uFFFD]0;x\uFFFD\t1.0\t1\n"
+                                        "\t\t\t2\t张\uFFFD三\t2.0\t2\n"},
+                    ConsoleKind::utf8);
+  check_scenario_on(Scenario{"LookUp", kControlBook, "4\n1\n1\n",
+                             "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n"
+                             "请输入查询的学号：1a\uFFFD]0;x\uFFFD1.01\n"},
+                    ConsoleKind::utf8);
+}
+
+TEST(ControlBytesInNames, CopiedToOutDatAsTheyAre) {
+  check_scenario(
+      Scenario{"Modify", kControlBook, "3\n1\n1\n90\n5\n",
+               "输入1表示用学号修改,输入2表示用姓名修改！请选择:\n请输入修改成绩人的学号："
+               "请输入修改的成绩：\n请输入修改成绩的时间：\n修改成功\n",
+               std::nullopt, "1  a\x1B]0;x\x07  90.0  5\n2  张\x7F三  2.0  2\n"});
+}
+
 }  // namespace

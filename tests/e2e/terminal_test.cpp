@@ -233,10 +233,10 @@ TEST(RealTerminal, MenuAlignedAndRecordAddedThenListed) {
 }
 
 // The Windows build at a console (Wine's, in the terminal) whose code page
-// is 65001: the screen cleared by cls, the dialogue in UTF-8, the typed
-// name stored as GBK. Wine lays wide characters out unlike a Windows
-// console, so columns are not checked.
-TEST(RealTerminal, WindowsConsoleAtUtf8) {
+// is `code_page`: the screen cleared by cls, the dialogue shown in Chinese,
+// the typed name stored as GBK, then listed by a second run. Wine lays wide
+// characters out unlike a Windows console, so columns are not checked.
+void add_then_list_at_windows_console(const std::string& code_page) {
   if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: no real terminal to run in";
   if (!testing_windows_build()) GTEST_SKIP() << "a console of the Windows build";
   ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
@@ -246,7 +246,7 @@ TEST(RealTerminal, WindowsConsoleAtUtf8) {
   std::string exe = "Z:" + program_under_test().exe;
   std::replace(exe.begin(), exe.end(), '/', '\\');
   const std::string command =
-      program_under_test().runner + " cmd /c chcp 65001 '>nul' '&' '" + exe + "'";
+      program_under_test().runner + " cmd /c chcp " + code_page + " '>nul' '&' '" + exe + "'";
   const std::vector<std::string> menu = as_shown(start_screen());
 
   tmux.type_line(command);
@@ -255,6 +255,7 @@ TEST(RealTerminal, WindowsConsoleAtUtf8) {
   ASSERT_GE(screen.size(), 3u);
   EXPECT_EQ(screen[2], menu[2]) << "cleared: the title on the third line";
   EXPECT_EQ(tmux.screen_text().find("chcp"), std::string::npos) << tmux.screen_text();
+  EXPECT_NE(tmux.screen_text().find("创建学生的信息"), std::string::npos) << tmux.screen_text();
   // Each answer once its prompt shows, as a user types: typed ahead, the
   // terminal's echo would land before the prompts.
   const std::pair<const char*, const char*> dialogue[] = {
@@ -289,5 +290,12 @@ TEST(RealTerminal, WindowsConsoleAtUtf8) {
   EXPECT_NE(tmux.screen_text().find("全部的学生信息："), std::string::npos) << tmux.screen_text();
   EXPECT_NE(tmux.screen_text().find("张三"), std::string::npos) << tmux.screen_text();
 }
+
+TEST(RealTerminal, WindowsConsoleAtUtf8) { add_then_list_at_windows_console("65001"); }
+
+// A code page that holds no Chinese (437, as on an English Windows): the
+// console is written and read in UTF-16, so Chinese still shows and is
+// typed right. GBK bytes written as they are would show as garbage here.
+TEST(RealTerminal, WindowsConsoleAtCodePage437) { add_then_list_at_windows_console("437"); }
 
 }  // namespace

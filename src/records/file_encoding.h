@@ -1,0 +1,51 @@
+// Which encoding out.txt is in, and what a name may be in each. A grade
+// book is GBK, as the program writes it, unless an editor saved it as
+// UTF-8 (Notepad's default); each file keeps its encoding, and only what
+// is shown and compared is converted.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "records/student.h"
+
+enum class FileEncoding { gbk, utf8 };
+
+struct FileForm {
+  FileEncoding encoding = FileEncoding::gbk;
+  // Whether the file starts with the UTF-8 byte-order mark, which is no part
+  // of any record.
+  bool bom = false;
+};
+
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// The start of the file that decides its encoding.
+inline constexpr std::size_t kEncodingProbeBytes = 64 * 1024;
+
+// The encoding of a file that starts with `start`: all of the file when
+// `whole`, otherwise at least kEncodingProbeBytes of it. UTF-8 when it
+// starts with the byte-order mark, or when its first kEncodingProbeBytes,
+// less a character cut by their end, are well-formed UTF-8 and hold at
+// least two three-byte sequences (every Chinese character is one; GBK text
+// rarely forms one). Anything else, an empty or ASCII-only file included,
+// is GBK.
+FileForm detect_file_form(std::string_view start, bool whole);
+
+// The bytes of a name in a UTF-8 file once in GBK: one for ASCII and for
+// the euro sign, two for any other character (GBK's own are two bytes, and
+// one that GBK cannot hold counts as two), one for each byte that is not
+// part of a UTF-8 character.
+std::size_t gbk_length(std::string_view utf8_name);
+
+// The longest name token a file of this encoding can hold: 31 bytes of
+// GBK, or 62 of UTF-8 (31 characters of two GBK bytes, at most four bytes
+// each).
+constexpr std::size_t name_token_limit(FileEncoding e) {
+  return e == FileEncoding::gbk ? kMaxNameBytes : kMaxNameFileBytes;
+}
+// Whether `name` (no whitespace) is one that a file of this encoding holds:
+// at most 31 bytes once in GBK, within the token limit.
+bool name_fits(FileEncoding e, std::string_view name);
+// The spaces that follow `name` in an out.txt line: as many as the name
+// would get in a GBK file, so that the columns line up.
+std::size_t name_padding(FileEncoding e, std::string_view name);

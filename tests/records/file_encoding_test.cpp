@@ -1,0 +1,128 @@
+// How the encoding of out.txt is decided from its start, and what a name
+// may be in each encoding.
+#include "records/file_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/gbk.h"
+
+namespace {
+
+struct DetectCase {
+  const char* what;
+  std::string start;
+  bool whole;
+  FileEncoding encoding;
+  bool bom;
+};
+
+// 64 KiB of one ASCII record after another, for the cases at the probe's end.
+std::string ascii_filler(std::size_t size) {
+  std::string s;
+  while (s.size() + 16 <= size) s += "7  a     60.0  3\n";
+  s.append(size - s.size(), ' ');
+  return s;
+}
+
+TEST(FileEncoding, DecidedFromTheStartOfTheFile) {
+  const std::string two_chinese = "1001  张三  85.5  20240101\r\n";  // UTF-8
+  const std::string probe = ascii_filler(kEncodingProbeBytes);
+  const DetectCase cases[] = {
+      {"empty", "", true, FileEncoding::gbk, false},
+      {"ASCII only", "1  a  60.0  3\n7  b  1.0  1\n", true, FileEncoding::gbk, false},
+      {"byte-order mark alone", "\xEF\xBB\xBF", true, FileEncoding::utf8, true},
+      {"byte-order mark before ASCII",
+       "\xEF\xBB\xBF"
+       "1  a  60.0  3\r\n",
+       true, FileEncoding::utf8, true},
+      {"byte-order mark wins over GBK bytes", "\xEF\xBB\xBF" + gbk("1  张三  60.0  3\n"), true,
+       FileEncoding::utf8, true},
+      {"two Chinese characters", two_chinese, true, FileEncoding::utf8, false},
+      {"one Chinese character is not enough", "1  张  85.5  1\n", true, FileEncoding::gbk, false},
+      {"a four-byte character does not count", "1  张\U0001F600  85.5  1\n", true,
+       FileEncoding::gbk, false},
+      {"two-byte sequences do not count", "1  éèêë  85.5  1\n", true, FileEncoding::gbk, false},
+      {"GBK names", gbk("1  张三  85.5  1\n2  李四  60.0  2\n"), true, FileEncoding::gbk, false},
+      // 郑伟 and 谢霞 in GBK are D6 A3 CE B0 and D0 BB CF BC: valid two-byte UTF-8.
+      {"GBK names that form two-byte UTF-8", gbk("1  郑伟  90.0  1\n2  谢霞  80.0  2\n"), true,
+       FileEncoding::gbk, false},
+      {"a byte that is not UTF-8 among Chinese characters", two_chinese + "\xFF", true,
+       FileEncoding::gbk, false},
+      {"a character cut by the end of the file", two_chinese + "\xE5\xBC", true, FileEncoding::gbk,
+       false},
+      {"a character cut by the end of the probe",
+       two_chinese + probe.substr(two_chinese.size() + 2) + "\xE5\xBC\xA0", false,
+       FileEncoding::utf8, false},
+      {"bytes after the probe are not looked at", two_chinese + probe + "\xFF\xFF", true,
+       FileEncoding::utf8, false},
+      {"Chinese characters only after the probe", probe + two_chinese, true, FileEncoding::gbk,
+       false},
+      {"the mark only at the start", "1  a  60.0  3\n\xEF\xBB\xBF", true, FileEncoding::gbk, false},
+  };
+  for (const DetectCase& c : cases) {
+    FileForm f = detect_file_form(c.start, c.whole);
+    EXPECT_EQ(f.encoding, c.encoding) << c.what;
+    EXPECT_EQ(f.bom, c.bom) << c.what;
+  }
+}
+
+TEST(FileEncoding, NameLengthOnceInGbk) {
+  const struct {
+    std::string name;
+    std::size_t gbk;
+  } cases[] = {
+      {"abc", 3},
+      {"张三", 4},
+      {"a€", 2},          // the euro sign is one byte in GBK
+      {"\U0001F600", 2},  // one GBK cannot hold counts as two
+      {"\u0e01", 2},      // so does a Thai letter
+      {"a\xFF"
+       "b",
+       3},                    // a byte that is not UTF-8 counts as one
+      {"张\xE5\xBC", 4},      // and so does each byte of a cut character
+      {"\xC2\x85\u202E", 4},  // C1 controls and overrides are characters too
+  };
+  for (const auto& c : cases) EXPECT_EQ(gbk_length(c.name), c.gbk) << c.name;
+}
+
+TEST(FileEncoding, NameLimitIs31BytesOnceInGbk) {
+  std::string han15;
+  for (int i = 0; i < 15; ++i) han15 += "张";
+  std::string emoji15;
+  for (int i = 0; i < 15; ++i) emoji15 += "\U0001F600";
+  std::string euro20;
+  for (int i = 0; i < 20; ++i) euro20 += "€";
+  const struct {
+    const char* what;
+    std::string name;
+    bool in_gbk_file, in_utf8_file;
+  } cases[] = {
+      {"31 ASCII bytes", std::string(31, 'a'), true, true},
+      {"32 ASCII bytes", std::string(32, 'a'), false, false},
+      {"15 Chinese characters and a letter: 46 bytes of UTF-8", han15 + "a", false, true},
+      {"16 Chinese characters", han15 + "张", false, false},
+      {"15 characters GBK cannot hold and a letter: 61 bytes", emoji15 + "a", false, true},
+      {"15 of them and two letters", emoji15 + "ab", false, false},
+      {"62 bytes that are 22 bytes of GBK", euro20 + "ab", false, true},
+      {"63 bytes that are 21 bytes of GBK", euro20 + "€", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(name_fits(FileEncoding::gbk, c.name), c.in_gbk_file) << c.what;
+    EXPECT_EQ(name_fits(FileEncoding::utf8, c.name), c.in_utf8_file) << c.what;
+  }
+}
+
+TEST(FileEncoding, NamePaddedAsInGbk) {
+  EXPECT_EQ(name_padding(FileEncoding::gbk, "a"), 3u);
+  EXPECT_EQ(name_padding(FileEncoding::gbk, gbk("张")), 2u);
+  EXPECT_EQ(name_padding(FileEncoding::gbk, gbk("张三")), 0u);
+  EXPECT_EQ(name_padding(FileEncoding::utf8, "a"), 3u);
+  EXPECT_EQ(name_padding(FileEncoding::utf8, "张"), 2u);
+  EXPECT_EQ(name_padding(FileEncoding::utf8, "张a"), 1u);
+  EXPECT_EQ(name_padding(FileEncoding::utf8, "张三"), 0u);
+  EXPECT_EQ(name_padding(FileEncoding::utf8, "\U0001F600"), 2u);
+}
+
+}  // namespace
