@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/block_writer.h"
+
 namespace encoding {
 
 // GBK text to UTF-8, for output. Each call takes whole texts: a byte that
@@ -20,6 +22,7 @@ class GbkToUtf8 {
 
   // Appends the UTF-8 form of `gbk` to `out`.
   void convert(std::string_view gbk, std::string& out);
+  void convert(std::string_view gbk, BlockWriter& out);
 
  private:
   struct Impl;

@@ -7,11 +7,6 @@ namespace encoding {
 
 namespace {
 
-// Input bytes converted at a time, so that a piece's UTF-8 stays in the
-// cache on its way into the caller's string. A byte becomes at most
-// kMaxUtf8 bytes; the last character may take a byte past the piece.
-constexpr std::size_t kPiece = 1 << 12;
-
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
 }  // namespace
@@ -97,8 +92,17 @@ std::size_t GbkTable::convert_piece(std::string_view& gbk, char* dst) {
 }
 
 void GbkTable::convert(std::string_view gbk, std::string& out) {
-  if (!piece_) piece_ = std::make_unique<char[]>(kMaxUtf8 * (kPiece + 1));
+  // A piece at a time, so that its UTF-8 stays in the cache on its way
+  // into the string.
+  if (!piece_) piece_ = std::make_unique<char[]>(kPieceRoom);
   while (!gbk.empty()) out.append(piece_.get(), convert_piece(gbk, piece_.get()));
+}
+
+void GbkTable::convert(std::string_view gbk, BlockWriter& out) {
+  while (!gbk.empty()) {
+    char* p = out.room(kPieceRoom);
+    out.done(p + convert_piece(gbk, p));
+  }
 }
 
 }  // namespace encoding

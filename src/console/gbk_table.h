@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/block_writer.h"
+
 namespace encoding {
 
 class GbkTable {
@@ -25,6 +27,8 @@ class GbkTable {
   // character, or a lead byte whose trail byte does not fit (or is missing
   // at the end of the text), becomes U+FFFD and the rest goes on.
   void convert(std::string_view gbk, std::string& out);
+  // The same into `out`, straight into its block.
+  void convert(std::string_view gbk, BlockWriter& out);
 
  protected:
   // Converts `gbk` (one byte of 0x80 or above, or such a byte and the one
@@ -52,6 +56,12 @@ class GbkTable {
   // kMaxUtf8 bytes a byte of the piece and its last character), removes
   // what it took from `gbk` and returns the bytes written.
   std::size_t convert_piece(std::string_view& gbk, char* dst);
+  // Room for a piece: a byte becomes at most kMaxUtf8 bytes, the last
+  // character may take a byte past the piece, and a copy of eight ASCII
+  // bytes may end past the last character.
+  static constexpr std::size_t kPiece = 1 << 12;
+  static constexpr std::size_t kPieceRoom = kMaxUtf8 * (kPiece + 1) + 8;
+  static_assert(kPieceRoom <= BlockWriter::kBlock);
 
   std::array<std::unique_ptr<Row>, 128> rows_;  // by the first byte, made when first needed
 
@@ -67,7 +77,7 @@ class GbkTable {
     char out[kMaxUtf8 * kRunMax];
   };
   Run run_;
-  std::unique_ptr<char[]> piece_;
+  std::unique_ptr<char[]> piece_;  // for a string's conversion
 };
 
 }  // namespace encoding

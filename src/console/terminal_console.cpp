@@ -6,7 +6,6 @@
 #include "console/shown_name.h"
 
 namespace {
-constexpr std::size_t kOutputBlock = 1 << 16;
 // A byte that starts no GBK character: the conversion shows it as U+FFFD.
 constexpr std::string_view kReplacementAsGbk = "\xFF";
 constexpr std::size_t kInputBlock = 1 << 16;
@@ -46,15 +45,15 @@ void TerminalConsole::write_showable(std::string_view gbk) {
   // Every write is whole texts, so no character is cut between two writes.
   if (to_console_) {
     to_console_->convert(gbk, out_);
-  } else if (gbk.size() >= kOutputBlock / 2) {
+  } else if (gbk.size() >= BlockWriter::kBlock / 2) {
     // A large block goes out as it is, without a copy.
     flush();
     platform::write_output(gbk);
-    return;
   } else {
-    out_ += gbk;
+    char* p = out_.room(gbk.size());
+    gbk.copy(p, gbk.size());
+    out_.done(p + gbk.size());
   }
-  if (out_.size() >= kOutputBlock) flush();
 }
 
 void TerminalConsole::clear_screen() {
@@ -69,11 +68,12 @@ std::string_view TerminalConsole::unshowable() const {
   return to_console_ ? "\xFF" : "?";
 }
 
-void TerminalConsole::flush() {
+void TerminalConsole::flush() { out_.flush(); }
+
+void TerminalConsole::Output::write(std::string_view bytes) {
   // Output that cannot be written (a closed pipe, a full disk) is dropped:
   // the run goes on and still ends as it should.
-  platform::write_output(out_);
-  out_.clear();
+  platform::write_output(bytes);
 }
 
 bool TerminalConsole::fill(std::string& buf) {

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/encoding.h"
+#include "records/block_writer.h"
 
 class TerminalConsole : public Console {
  public:
@@ -30,7 +31,12 @@ class TerminalConsole : public Console {
  private:
   void write_showable(std::string_view gbk);
 
-  std::string out_;  // bytes for the console, converted already
+  // Standard output, where the buffer below goes.
+  struct Output {
+    void write(std::string_view bytes);
+  };
+  Output output_;
+  BlockWriter out_{output_};  // bytes for the console, converted already
   bool output_is_terminal_;
   bool input_over_ = false;
   // Each set when its side of the console speaks UTF-8.

@@ -162,6 +162,16 @@ TEST(GbkToUtf8, SaysWhatIconvSaysOfAnyBytes) {
     std::string got;
     c.convert(text, got);
     const std::string want = iconv_reference(text);
+    // The same into an output buffer, as the console converts.
+    struct Sink {
+      std::string bytes;
+      void write(std::string_view b) { bytes += b; }
+    } sink;
+    {
+      BlockWriter out(sink);
+      c.convert(text, out);
+    }
+    ASSERT_EQ(sink.bytes, got) << "round " << round;
     if (got == want) continue;
     std::size_t at = 0;
     while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
