@@ -17,11 +17,7 @@ char* put_fields(char* p, const student& s, const LineLayout& l) {
   put(l.sep);
   // The whole field at once; what follows the name is written over.
   std::size_t size = s.name_size();
-  if (s.name_held()) {
-    std::memcpy(p, s.name.data(), kNameCapacity);
-  } else {
-    std::memcpy(p, s.name_view().data(), size);
-  }
+  std::memcpy(p, s.name.data(), s.name.size());
   p += size;
   if (size < l.name_width) {
     std::memset(p, ' ', l.name_width - size);
@@ -62,6 +58,10 @@ char* put_tokens(char* p, const RecordText& t, const LineLayout& l) {
   *p++ = '\n';
   return p;
 }
+
+// A line of values, the name's whole field included, stays within
+// kMaxLineBytes.
+static_assert(3 + kMaxIntChars + 2 + sizeof(student{}.name) <= kMaxLineBytes);
 
 // A canonical line, pieces included, stays within kMaxLineBytes: its
 // longest field ends 11 + 2 + 31 + 2 + 8 + 2 bytes after the lead, and

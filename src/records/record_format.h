@@ -25,11 +25,9 @@ inline constexpr LineLayout kListingLine{"\t\t\t", "\t", 0};  // "\t\t\t%d\t%s\t
 inline constexpr LineLayout kLookupLine{"", "", 0};           // "%d%s%.1f%ld\n"
 inline constexpr LineLayout kBandLine{"\t\t\t", "", 0};       // "\t\t\t%d%s%.1f%ld\n"
 
-// Room that any one line needs at most: a name of a UTF-8 file is longer
-// than the field of a record.
+// Room that any one line needs at most, with a name of a UTF-8 file.
 inline constexpr std::size_t kMaxLineBytes =
     3 + 3 * 2 + 2 * kMaxIntChars + kMaxNameFileBytes + kMaxScoreChars + 1;
-static_assert(kMaxNameFileBytes >= kNameCapacity);
 
 // The out.txt line of `name` in a file of `encoding`: padded as in GBK
 // (name_padding), so that the columns line up.
