@@ -6,13 +6,15 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "console/dialogue.h"
 #include "operations/file_names.h"
 #include "operations/operations.h"
 #include "records/block_writer.h"
+#include "records/large_memory.h"
 #include "records/record_format.h"
-#include "records/record_list.h"
+#include "records/record_reader.h"
 #include "texts.h"
 
 namespace {
@@ -23,11 +25,11 @@ constexpr unsigned char kNoBand = 4;
 
 // Which band holds `score`, tested highest first; a NaN score fails every
 // test and so stands in no band.
-std::uint8_t band_of(const student& s) {
-  if (s.score >= 90.0f) return 0;
-  if (s.score >= 80.0f) return 1;
-  if (s.score >= 60.0f) return 2;
-  if (s.score < 60.0f) return 3;
+unsigned char band_of(float score) {
+  if (score >= 90.0f) return 0;
+  if (score >= 80.0f) return 1;
+  if (score >= 60.0f) return 2;
+  if (score < 60.0f) return 3;
   return kNoBand;
 }
 
@@ -35,40 +37,86 @@ constexpr std::size_t kTailRoom = 32;
 static_assert(std::all_of(std::begin(kHeadings), std::end(kHeadings),
                           [](std::string_view h) { return 2 + h.size() <= kTailRoom; }));
 
+// A band's lines, kept until they are written, in one block with room for
+// them all: as much as the file, which no one band exceeds but by its
+// rare long lines (then the block grows). Room not used costs nothing.
+class BandLines {
+ public:
+  explicit BandLines(std::size_t room) : text_(room + 2 * kMaxLineBytes) {}
+
+  void add(const student& s, const RecordText& t) {
+    if (text_.size() - used_ < 2 * kMaxLineBytes) {
+      LargeMemory bigger(2 * text_.size());
+      std::memcpy(bigger.data(), text_.data(), used_);
+      text_ = std::move(bigger);
+    }
+    char* p = text_.data() + used_;
+    auto size = static_cast<std::size_t>(put_line(p, kBandLine, s, &t) - p);
+    sizes_.push_back(static_cast<std::uint8_t>(size));
+    used_ += size;
+  }
+
+  // Calls `f` on each line in order, kMaxLineBytes readable from its start.
+  template <typename F>
+  void for_each(F f) const {
+    const char* p = text_.data();
+    for (std::uint8_t size : sizes_) {
+      f(p, size);
+      p += size;
+    }
+  }
+
+ private:
+  LargeMemory text_;
+  std::size_t used_ = 0;
+  std::vector<std::uint8_t> sizes_;
+};
+static_assert(kMaxLineBytes < 256, "a line's size fits a byte");
+
+constexpr std::size_t kBatch = 256;
+
 }  // namespace
 
 void subsection(Console& con) {
   con.clear_screen();
-  auto list = load_record_list(kOutTxt, band_of);
-  if (!list) {
+  auto reader = RecordReader::open(kOutTxt);
+  if (!reader) {
     con.write(texts::kCannotOpen);
     return;
   }
-  if (list->unreadable_at != 0) warn_unreadable(con, list->unreadable_at);
 
-  // Each band's records, highest band first.
-  FileNames names(con, list->form);
+  // Every record's line, formatted once into its band's lines as it is
+  // read; the bands then go out highest first.
+  auto room = static_cast<std::size_t>(reader->file_size());
+  BandLines bands[kNoBand] = {BandLines(room), BandLines(room), BandLines(room), BandLines(room)};
+  {
+    FileNames names(con, reader->form());
+    student batch[kBatch];
+    RecordText texts[kBatch];
+    while (std::size_t n = reader->read(batch, kBatch, texts)) {
+      names.show(batch, texts, n);
+      for (std::size_t i = 0; i < n; ++i) {
+        unsigned char band = band_of(batch[i].score);
+        if (band != kNoBand) bands[band].add(batch[i], texts[i]);
+      }
+    }
+  }
+  if (reader->unreadable()) warn_unreadable(con, reader->count() + 1);
+
   BlockWriter out(con);
   for (unsigned char band = 0; band < kNoBand; ++band) {
-    // What follows each line of the band, copied as one fixed-size piece:
-    // the next copy writes over the rest.
+    // What follows each line of the band, copied as one fixed-size piece,
+    // as is the line itself: the next copy writes over the rest.
     char tail[kTailRoom] = "\n\n";
     std::string_view heading = kHeadings[band];
     std::memcpy(tail + 2, heading.data(), heading.size());
     std::size_t tail_size = 2 + heading.size();
-    for (std::size_t i = 0; i < list->k(); ++i) {
-      if (list->tag(i) != band) continue;
-      student s;
-      RecordText t;
-      if (names.shows_other_bytes()) {
-        s = list->record(i, &t);
-        names.show(&s, &t, 1);
-      } else {
-        t = list->tokens(i, s);
-      }
-      char* p = put_line(out.room(kMaxLineBytes + kTailRoom), kBandLine, s, &t);
+    bands[band].for_each([&](const char* line, std::size_t size) {
+      char* p = out.room(kMaxLineBytes + kTailRoom);
+      std::memcpy(p, line, kMaxLineBytes);
+      p += size;
       std::memcpy(p, tail, kTailRoom);
       out.done(p + tail_size);
-    }
+    });
   }
 }

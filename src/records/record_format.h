@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,49 @@ inline LineLayout out_txt_layout(FileEncoding encoding, std::string_view name) {
   return {kOutTxtLine.lead, kOutTxtLine.sep, name.size() + name_padding(encoding, name)};
 }
 
+// Writes `s`'s line, formatting its values, at `p` and returns its end.
+char* put_values_line(char* p, const LineLayout& layout, const student& s);
+
+// The same line from the record's own tokens in `t`, which stand for its
+// values exactly. Each is copied in one fixed-size piece, the end of which
+// the next field writes over. Inline, so that a listing's loop knows its
+// layout.
+inline char* put_tokens_line(char* p, const LineLayout& l, const RecordText& t) {
+  auto put = [&p](std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+  };
+  auto copy = [&p, &t](unsigned f, std::size_t piece) {
+    std::memcpy(p, t.token[f], piece);
+    p += t.size[f];
+  };
+  put(l.lead);
+  copy(0, 16);
+  put(l.sep);
+  copy(1, kNameCapacity);
+  if (t.size[1] < l.name_width) {
+    std::memset(p, ' ', l.name_width - t.size[1]);
+    p += l.name_width - t.size[1];
+  }
+  put(l.sep);
+  copy(2, 16);
+  put(l.sep);
+  copy(3, 16);
+  *p++ = '\n';
+  return p;
+}
+// A canonical line, pieces included, stays within kMaxLineBytes: its
+// longest field ends 11 + 2 + 31 + 2 + 8 + 2 bytes after the lead, and
+// the time's piece takes 16 more.
+static_assert(3 + 11 + 2 + 31 + 2 + 8 + 2 + 16 <= kMaxLineBytes);
+
 // Writes `s`'s line, ending in '\n', at `p` and returns its end. With `t`
 // and canonical tokens there (the same bytes the formats would write), the
 // tokens are copied rather than the values formatted.
-char* put_line(char* p, const LineLayout& layout, const student& s, const RecordText* t = nullptr);
+inline char* put_line(char* p, const LineLayout& layout, const student& s,
+                      const RecordText* t = nullptr) {
+  return t != nullptr && t->canonical ? put_tokens_line(p, layout, *t)
+                                      : put_values_line(p, layout, s);
+}
 // Appends the same line to `out`.
 void append_line(std::string& out, const LineLayout& layout, const student& s);

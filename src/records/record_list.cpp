@@ -27,7 +27,7 @@ constexpr std::uint64_t kMaxStart = std::uint64_t{1} << 48;
 // read: a file of garbage costs one block.
 class RecordListLoader {
  public:
-  RecordListLoader(InputFile& file, RecordTag tag) : file_(file), tag_(tag) {
+  explicit RecordListLoader(InputFile& file) : file_(file) {
     // Room for the whole file as it is now; the index grows as it must,
     // and a record takes 20 bytes or more as the program writes them.
     // Room for the whole file as it is now, and for as many records as it
@@ -85,8 +85,6 @@ class RecordListLoader {
                                                       : RecordList::Entry::kFar;
     e.name_size = static_cast<std::uint8_t>(rec.name_size());
     e.num = rec.num;
-    std::uint8_t tag = tag_ != nullptr ? tag_(rec) : 0;
-    e.time_size_tag = static_cast<std::uint8_t>(tag << 4);
     e.score_gap = 0;
     if (!t.canonical) return;
     auto score_gap = static_cast<std::size_t>(t.token[2] - (t.token[1] + t.size[1]));
@@ -96,7 +94,7 @@ class RecordListLoader {
       e.sizes = static_cast<std::uint8_t>(t.size[0] | t.size[2] << 4);
       e.score_gap = static_cast<std::uint8_t>(score_gap);
       e.time_gap = static_cast<std::uint8_t>(time_gap);
-      e.time_size_tag = static_cast<std::uint8_t>(e.time_size_tag | t.size[3]);
+      e.time_size = t.size[3];
     }
   }
 
@@ -127,17 +125,16 @@ class RecordListLoader {
   }
 
   InputFile& file_;
-  RecordTag tag_;
   RecordList list_;
   std::size_t len_ = 0;
   std::size_t pos_ = 0;
   bool eof_ = false;
 };
 
-std::optional<RecordList> load_record_list(const char* path, RecordTag tag) {
+std::optional<RecordList> load_record_list(const char* path) {
   auto file = InputFile::open(path);
   if (!file) return std::nullopt;
-  return RecordListLoader(*file, tag).load();
+  return RecordListLoader(*file).load();
 }
 
 std::string_view RecordList::name(std::size_t i) const {
@@ -163,7 +160,7 @@ RecordText RecordList::tokens(std::size_t i, student& s) const {
   t.token[2] = t.token[1] + e.name_size + e.score_gap;
   t.size[2] = e.sizes >> 4;
   t.token[3] = t.token[2] + t.size[2] + e.time_gap;
-  t.size[3] = e.time_size_tag & 0xF;
+  t.size[3] = e.time_size;
   t.canonical = true;
   return t;
 }

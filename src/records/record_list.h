@@ -17,10 +17,6 @@
 #include "records/record_text.h"
 #include "records/student.h"
 
-// What an operation keeps of each record besides its number and name, 0
-// to 15, worked out from the record as it is read.
-using RecordTag = std::uint8_t (*)(const student&);
-
 class RecordList {
  public:
   // Number of records read.
@@ -33,7 +29,6 @@ class RecordList {
 
   std::int32_t num(std::size_t i) const { return entry(i).num; }
   std::string_view name(std::size_t i) const;
-  std::uint8_t tag(std::size_t i) const { return entry(i).time_size_tag >> 4; }
   // The whole record, read again from its text; with `text`, where its
   // tokens lie, as the reader gives them.
   student record(std::size_t i, RecordText* text = nullptr) const;
@@ -47,17 +42,17 @@ class RecordList {
 
   // One record in 16 bytes: where reading it starts (48 bits), its number,
   // where its name lies, and for a record whose tokens stand for its
-  // values, where they lie; and the operation's tag.
+  // values, where they lie.
   struct Entry {
     std::uint32_t start_low;
     std::uint16_t start_high;
     std::uint8_t name_from;  // from the start; kFar: found by reading the record again
     std::uint8_t name_size;
     std::int32_t num;
-    std::uint8_t sizes;          // of the number (low 4 bits) and the score (high 4)
-    std::uint8_t score_gap;      // from the name's end to the score; 0: the tokens are not kept
-    std::uint8_t time_gap;       // from the score's end to the time
-    std::uint8_t time_size_tag;  // the time's size (low 4 bits), the tag (high 4)
+    std::uint8_t sizes;      // of the number (low 4 bits) and the score (high 4)
+    std::uint8_t score_gap;  // from the name's end to the score; 0: the tokens are not kept
+    std::uint8_t time_gap;   // from the score's end to the time
+    std::uint8_t time_size;
 
     static constexpr std::uint8_t kFar = 0xFF;
     std::size_t start() const {
@@ -82,9 +77,8 @@ class RecordList {
   std::size_t k_ = 0;
 };
 
-// nullopt when the file cannot be opened for reading. `tag`, when given,
-// makes each record's tag.
-std::optional<RecordList> load_record_list(const char* path, RecordTag tag = nullptr);
+// nullopt when the file cannot be opened for reading.
+std::optional<RecordList> load_record_list(const char* path);
 
 // Writes every record, in order, in the out.dat format, record `changed`
 // (none when it is k()) as `with`, after `head` (a byte-order mark, when out.txt has one),

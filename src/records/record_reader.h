@@ -33,6 +33,8 @@ class RecordReader {
 
   // Records read so far.
   std::size_t count() const { return count_; }
+  // The file's size as it is now (InputFile::size).
+  std::uint64_t file_size() const { return file_.size(); }
 
  private:
   explicit RecordReader(InputFile file) : file_(std::move(file)) {}
