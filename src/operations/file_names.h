@@ -13,6 +13,7 @@
 #include "console/token_reader.h"
 #include "console/utf8_names.h"
 #include "records/file_encoding.h"
+#include "records/record_reader.h"
 #include "records/record_text.h"
 #include "records/student.h"
 
@@ -36,3 +37,17 @@ class FileNames {
   // For a UTF-8 file on a system that converts.
   std::unique_ptr<Utf8Names> utf8_;
 };
+
+// Calls `f(record, text)` on each record `reader` reads, in order, its name
+// as the console shows it; the listing and the band report read so.
+template <typename F>
+void for_each_shown(Console& con, RecordReader& reader, F f) {
+  FileNames names(con, reader.form());
+  constexpr std::size_t kBatch = 256;
+  student batch[kBatch];
+  RecordText texts[kBatch];
+  while (std::size_t n = reader.read(batch, kBatch, texts)) {
+    names.show(batch, texts, n);
+    for (std::size_t i = 0; i < n; ++i) f(batch[i], texts[i]);
+  }
+}

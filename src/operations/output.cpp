@@ -9,10 +9,6 @@
 #include "records/record_reader.h"
 #include "texts.h"
 
-namespace {
-constexpr std::size_t kBatch = 256;
-}
-
 void output(Console& con) {
   auto reader = RecordReader::open(kOutTxt);
   if (!reader) con.write(texts::kCannotOpen);
@@ -21,15 +17,9 @@ void output(Console& con) {
 
   {
     BlockWriter out(con);
-    FileNames names(con, reader->form());
-    student batch[kBatch];
-    RecordText texts[kBatch];
-    while (std::size_t n = reader->read(batch, kBatch, texts)) {
-      names.show(batch, texts, n);
-      for (std::size_t i = 0; i < n; ++i) {
-        out.done(put_line(out.room(kMaxLineBytes), kListingLine, batch[i], &texts[i]));
-      }
-    }
+    for_each_shown(con, *reader, [&out](const student& s, const RecordText& t) {
+      out.done(put_line(out.room(kMaxLineBytes), kListingLine, s, &t));
+    });
   }
   if (reader->unreadable()) warn_unreadable(con, reader->count() + 1);
 }

@@ -73,8 +73,6 @@ class BandLines {
 };
 static_assert(kMaxLineBytes < 256, "a line's size fits a byte");
 
-constexpr std::size_t kBatch = 256;
-
 }  // namespace
 
 void subsection(Console& con) {
@@ -89,18 +87,10 @@ void subsection(Console& con) {
   // read; the bands then go out highest first.
   auto room = static_cast<std::size_t>(reader->file_size());
   BandLines bands[kNoBand] = {BandLines(room), BandLines(room), BandLines(room), BandLines(room)};
-  {
-    FileNames names(con, reader->form());
-    student batch[kBatch];
-    RecordText texts[kBatch];
-    while (std::size_t n = reader->read(batch, kBatch, texts)) {
-      names.show(batch, texts, n);
-      for (std::size_t i = 0; i < n; ++i) {
-        unsigned char band = band_of(batch[i].score);
-        if (band != kNoBand) bands[band].add(batch[i], texts[i]);
-      }
-    }
-  }
+  for_each_shown(con, *reader, [&bands](const student& s, const RecordText& t) {
+    unsigned char band = band_of(s.score);
+    if (band != kNoBand) bands[band].add(s, t);
+  });
   if (reader->unreadable()) warn_unreadable(con, reader->count() + 1);
 
   BlockWriter out(con);

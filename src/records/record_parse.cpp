@@ -7,7 +7,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -202,7 +201,7 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
   std::size_t n = 0;
   for (std::size_t i = 0; i + 8 <= n_edges && n < max; i += 8, ++n) {
     const std::uint16_t* e = edges + i;
-    student& rec = *::new (out + n) student;
+    student& rec = out[n];
     std::size_t name_size = e[3] - e[2];
     bool num_plain = false;
     bool score_plain = false;
