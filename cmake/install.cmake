@@ -73,16 +73,23 @@ if(WIN32)
 else()
   set(CPACK_GENERATOR DEB TGZ)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The dependencies from what the binary links (dpkg-dev's dpkg-shlibdeps).
+  find_program(GRADEBOOK_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(GRADEBOOK_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  else()
+    message(STATUS "The .deb gets no dependencies: dpkg-shlibdeps not found (apt-get install dpkg-dev)")
+  endif()
   set(CPACK_DEBIAN_PACKAGE_SECTION education)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Gradebook Maintainers <maintainers@gradebook.example.org>")
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- A grade book for teachers and students, in Simplified Chinese, that runs
- in a terminal. Each run shows a menu and does one thing: add a student's
- number, name, score and time; list the grade book; change one student's
- score; look one student up by number or name; or show the students by
- score band. The grade book is the file out.txt, in GBK, in the directory
- the program is started in; a changed copy is written to out.dat.")
+  # The synopsis is the summary; CPack indents these lines under it.
+  set(CPACK_PACKAGE_DESCRIPTION
+      "A grade book for teachers and students, in Simplified Chinese, that runs
+in a terminal. Each run shows a menu and does one thing: add a student's
+number, name, score and time; list the grade book; change one student's
+score; look one student up by number or name; or show the students by
+score band. The grade book is the file out.txt, in GBK, in the directory
+the program is started in; a changed copy is written to out.dat.")
 endif()
 include(CPack)
