@@ -10,8 +10,10 @@ jobs=$(nproc)
 reports="$(pwd)/build-sanitize/reports"
 
 # The Windows build is not sanitized and already ran its tests in build/.
+# Neither are the packages.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRADEBOOK_SANITIZE=address,undefined \
-  -DGRADEBOOK_WINDOWS=OFF
+  -DGRADEBOOK_WERROR=ON -DGRADEBOOK_TESTS=ON -DGRADEBOOK_BENCH=ON -DGRADEBOOK_WINDOWS=OFF \
+  -DGRADEBOOK_PACKAGE_TESTS=OFF
 cmake --build build-sanitize -j"$jobs"
 
 rm -rf "$reports"
