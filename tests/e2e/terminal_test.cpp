@@ -309,12 +309,15 @@ TEST(RealTerminal, WindowsWindowWaitsForEnterOnlyWhenAlone) {
     std::string command;
     bool waits;
   };
+  TempDir dir;
+  Tmux tmux(dir.path());
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
   for (const Case& c :
        {Case{runner + " '" + exe + "'", true}, Case{runner + " cmd /c '" + exe + "'", false}}) {
     SCOPED_TRACE(c.command);
-    TempDir dir;
-    Tmux tmux(dir.path());
-    ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
+    // A screen without the last run's menu.
+    tmux.type_line("clear");
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen_text().find(stars) == std::string::npos; }));
     tmux.type_line(c.command);
     ASSERT_TRUE(tmux.wait_for([&] {
       std::string text = tmux.screen_text();

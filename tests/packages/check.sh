@@ -7,7 +7,8 @@
 #   check.sh unzip ZIP DIR                 unpacks the .zip into DIR (for the
 #                                          Windows end-to-end tests)
 #   check.sh version EXE PYTHON VERSION    the .exe's version resource
-#   check.sh installer SETUP WINE VERSION  installs silently under Wine, runs
+#   check.sh installer SETUP WINE VERSION PYTHON
+#                                          installs silently under Wine, runs
 #                                          the installed program, uninstalls
 set -euo pipefail
 version_line() { printf 'gradebook %s\n' "$1"; }
@@ -105,7 +106,7 @@ assert "The gradebook authors" in strings["LegalCopyright"]
 PY
     ;;
   installer)
-    setup=$2 wine=$3 want=$4
+    setup=$2 wine=$3 want=$4 python=$5
     target="$scratch/安装"
     # /D= takes the rest of the command line as it is, so no space in it:
     # the .zip's test covers such a path.
@@ -121,8 +122,33 @@ PY
     user=
     for d in "$prefix"/drive_c/users/*/Documents/成绩册; do [ -d "$d" ] && user=$d; done
     [ -n "$user" ] || fail "the installer made no Documents\\成绩册"
-    ls "$prefix"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/"Start Menu"/Programs/成绩册/成绩册.lnk \
-      >/dev/null || fail "no Start-menu shortcut"
+    link=$(echo "$prefix"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/"Start Menu"/Programs/成绩册/成绩册.lnk)
+    [ -f "$link" ] || fail "no Start-menu shortcut"
+    # The shortcut starts the program in that folder: its working directory
+    # (a string of the shell link format, MS-SHLLINK).
+    workdir=$("$python" - "$link" <<'PY'
+import struct, sys
+b = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", b, 0x14)[0]
+pos = 0x4C
+if flags & 0x1:  # a target ID list
+    pos += 2 + struct.unpack_from("<H", b, pos)[0]
+if flags & 0x2:  # link info
+    pos += struct.unpack_from("<I", b, pos)[0]
+unicode = flags & 0x80
+for bit in (0x4, 0x8, 0x10):  # name, relative path, working directory
+    if flags & bit:
+        n = struct.unpack_from("<H", b, pos)[0] * (2 if unicode else 1)
+        text = b[pos + 2:pos + 2 + n].decode("utf-16-le" if unicode else "latin-1")
+        pos += 2 + n
+        if bit == 0x10:
+            print(text.rstrip("\0"))
+PY
+)
+    case "$workdir" in
+      *\\Documents\\成绩册) ;;
+      *) fail "the shortcut starts in '$workdir', not in Documents\\成绩册" ;;
+    esac
     # A grade book in the working folder survives the uninstall.
     printf '1001  a     85.0  20240101\r\n' >"$user/out.txt"
     # _?= runs the uninstaller where it is, and waits for it.
