@@ -48,7 +48,7 @@ if(NOT GRADEBOOK_WINDOWS STREQUAL "OFF")
     message(FATAL_ERROR "GRADEBOOK_WINDOWS=ON needs MinGW-w64 and Wine: "
                         "apt-get install g++-mingw-w64-x86-64 wine64 wine64-preloader")
   else()
-    message(STATUS "Windows build skipped: MinGW-w64 or Wine is missing "
-                   "(apt-get install g++-mingw-w64-x86-64 wine64 wine64-preloader)")
+    list(APPEND left_out
+         "the Windows build (MinGW-w64 or Wine not found: apt-get install g++-mingw-w64-x86-64 wine64 wine64-preloader)")
   endif()
 endif()
