@@ -39,7 +39,7 @@ strict=(-DGRADEBOOK_WERROR=ON -DGRADEBOOK_TESTS=ON)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${strict[@]}" -DGRADEBOOK_BENCH=ON \
   -DGRADEBOOK_WINDOWS="$optional" -DGRADEBOOK_PACKAGE_TESTS="$optional"
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
 
 for variant in "debug -DCMAKE_BUILD_TYPE=Debug" \
                "clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++"; do
@@ -48,7 +48,7 @@ for variant in "debug -DCMAKE_BUILD_TYPE=Debug" \
   cmake -S . -B "build-$name" $flags "${strict[@]}" -DGRADEBOOK_BENCH=OFF -DGRADEBOOK_WINDOWS=OFF \
     -DGRADEBOOK_PACKAGE_TESTS=OFF
   cmake --build "build-$name" -j"$jobs"
-  ctest --test-dir "build-$name" --output-on-failure -j"$jobs" -L '^(unit|e2e)$'
+  (cd "build-$name" && ctest --output-on-failure -j"$jobs" -L '^(unit|e2e)$')
 done
 
 bash tests/plain_build.sh
