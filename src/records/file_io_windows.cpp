@@ -126,8 +126,11 @@ bool AppendFile::append_line(std::string_view line, std::size_t lead) {
 
 std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
   std::filesystem::path target(path);
-  std::string stem = (target.parent_path() / ("." + target.filename().string() + ".")).string() +
-                     std::to_string(GetCurrentProcessId()) + "-";
+  // Appended, not "." + a string: g++ 12 warns falsely (-Wrestrict) on that when optimising.
+  std::string name = ".";
+  name += target.filename().string() + ".";
+  std::string stem =
+      (target.parent_path() / name).string() + std::to_string(GetCurrentProcessId()) + "-";
   // A name no one else uses: the process's id, then a count past any taken.
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     std::string temp = stem + std::to_string(attempt);

@@ -177,7 +177,10 @@ TEST(MalformedFile, RandomBytes) {
     std::string file;
     for (int piece = below(12); piece >= 0; --piece) {
       if (round % 5 != 0 && below(3) == 0) {
-        file += out_txt_of({rec(below(50), "n" + std::to_string(below(9)), below(59), below(99))});
+        // Appended, not "n" + std::to_string(...): g++ 12 warns falsely (-Wrestrict) on that.
+        std::string name = "n";
+        name += std::to_string(below(9));
+        file += out_txt_of({rec(below(50), name, below(59), below(99))});
         continue;
       }
       for (int n = below(round % 3 == 0 ? 3000 : 40); n >= 0; --n)
