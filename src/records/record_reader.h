@@ -1,5 +1,11 @@
 // Reads the records of out.txt one after another, in large blocks, holding
-// no more of the file than the records being read.
+// no more of the file than the records being read: up to the size the file
+// had when opened (see InputFile), in the syntax of record_parse.h.
+//
+// A read error stops the reading as an unreadable record does: the
+// records wholly read before it are used, and the record being read when
+// it came (the next one, when it came after a whole record) is the
+// unreadable one, since its bytes may go on past what was read.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +18,9 @@
 
 class RecordReader {
  public:
-  // nullopt when the file cannot be opened for reading.
-  static std::optional<RecordReader> open(const char* path);
+  // nullopt when the file cannot be opened for reading (or is no regular
+  // file). `max_name` is the longest name token, at least kMaxNameBytes.
+  static std::optional<RecordReader> open(const char* path, std::size_t max_name = kMaxNameBytes);
 
   // Reads the next records into `out`, up to `max` (at least 1) of them;
   // returns how many, 0 once the file ends or a record cannot be read.
@@ -21,22 +28,30 @@ class RecordReader {
   // valid until the next read.
   std::size_t read(student* out, std::size_t max, RecordText* texts = nullptr);
   // After read returned 0: whether a record that cannot be read in full
-  // stopped it, rather than the end of the file.
+  // (or a read error) stopped it, rather than the end of the file.
   bool unreadable() const { return unreadable_; }
 
   // Records read so far.
   std::size_t count() const { return count_; }
 
  private:
-  explicit RecordReader(InputFile file) : file_(std::move(file)) {}
-  // Moves the unread bytes to the front and reads more; sets eof_ at the end.
+  RecordReader(InputFile file, std::size_t max_name)
+      : file_(std::move(file)), max_name_(max_name) {}
+  // Moves the unread bytes to the front and reads more; sets eof_ at the
+  // end, and failed_ as well after a read error.
   void refill();
+  // Turns each run of whitespace in the unread bytes into one space: a
+  // record spread over a huge run of spaces then still fits in a few bytes.
+  void squeeze_space();
 
   InputFile file_;
+  std::size_t max_name_;
+
   std::string buf_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool eof_ = false;
+  bool failed_ = false;
   bool stopped_ = false;
   bool unreadable_ = false;
   std::size_t count_ = 0;

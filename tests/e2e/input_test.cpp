@@ -31,11 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"AllAnswersOnOneLine", "", "1\n1001 张三 85 7\n\n", kPrompts,
                  "1001  张三  85.0  7\n"},
         Scenario{"AnswersOnTheChoiceLine", "", "1 5 a 1 2\n\n", kPrompts, "5  a     1.0  2\n"},
-        Scenario{"OneByteNameGetsThreeSpaces", "", "1\n1 a 1 1\n\n", kPrompts,
-                 "1  a     1.0  1\n"},
+        Scenario{"OneByteNameGetsThreeSpaces", "", "1\n1 a 1 1\n\n", kPrompts, "1  a     1.0  1\n"},
         Scenario{"FourByteNameGetsNone", "", "1\n1 李四 1 1\n\n", kPrompts, "1  李四  1.0  1\n"},
-        Scenario{"ThirtyOneByteName", "", "1\n1 abcdefghijklmnopqrstuvwxyz01234 1 1\n\n",
-                 kPrompts, "1  abcdefghijklmnopqrstuvwxyz01234  1.0  1\n"},
+        Scenario{"ThirtyOneByteName", "", "1\n1 abcdefghijklmnopqrstuvwxyz01234 1 1\n\n", kPrompts,
+                 "1  abcdefghijklmnopqrstuvwxyz01234  1.0  1\n"},
         // 30 bytes in GBK (45 typed in UTF-8): the limit counts GBK bytes.
         Scenario{"NameOfFifteenChineseCharacters", "",
                  "1\n1 一二三四五六七八九十一二三四五 1 1\n\n", kPrompts,
@@ -56,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "9  old   1.0  9\n1  a     1.0  1\n"},
         Scenario{"PauseUsesOnlyOneLine", "", "1\n1 a 1 1 rest of line\n\nmore\n", kPrompts,
                  "1  a     1.0  1\n"},
-        Scenario{"EndOfInputAtThePause", "", "1\n1 a 1 1\n", kPrompts + "\n",
-                 "1  a     1.0  1\n"}),
+        Scenario{"EndOfInputAtThePause", "", "1\n1 a 1 1\n", kPrompts + "\n", "1  a     1.0  1\n"}),
     ScenarioName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,6 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"NameWithNulByte", "", "1\n1\na\0b\nok 1 1\n\n"s,
                  kNum + kName + "姓名含有无法保存的字符，请重新输入！\n" + kName + kScore + kTime,
                  "1  ok    1.0  1\n"}),
+    ScenarioName());
+
+// A record after one that cannot be read would never be seen again: the
+// add reads out.txt first, as a listing does, and then asks nothing.
+const std::string kNotSaved = "无法写入 out.txt，记录未保存！\n";
+const std::string kExcelHeader = "学号\t姓名\t成绩\t时间\r\n1  a     1.0  1\r\n";
+INSTANTIATE_TEST_SUITE_P(
+    UnreadableOutTxt, InputTest,
+    testing::Values(Scenario{"HeaderRowFromASpreadsheet", kExcelHeader, "1\n5 b 2 2\n\n",
+                             "out.txt 第1条记录无法读取，之后的内容已忽略！\n" + kNotSaved},
+                    Scenario{"BrokenRecordInTheMiddle",
+                             "1  a     1.0  1\n2 b x 2\n3  c     3.0  3\n", "1\n5 b 2 2\n\n",
+                             "out.txt 第2条记录无法读取，之后的内容已忽略！\n" + kNotSaved},
+                    Scenario{"LastRecordCut", kThree + "4 d", "1\n5 b 2 2\n\n",
+                             "out.txt 第4条记录无法读取，之后的内容已忽略！\n" + kNotSaved}),
     ScenarioName());
 
 // A dialogue broken off leaves out.txt made (or as it was) and unwritten.
