@@ -233,7 +233,8 @@ bool AppendFile::append_line(std::string_view line) {
     } while (n < 0 && errno == EINTR);
     ok = n == static_cast<ssize_t>(bytes.size());
     if (!ok) {
-      // Leave no fragment behind: the lock keeps the size ours.
+      // Leave no fragment behind: the lock keeps the size ours. Should the
+      // cut fail too, the failure is told all the same.
       while (::ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
       }
     }
@@ -264,7 +265,10 @@ std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
       continue;
     }
     ReplaceFile file(fd, path, std::move(temp));
-    if (::fchmod(fd, mode) != 0 || !(file.guarded_ = guard_temp(file.temp_))) return std::nullopt;
+    // The mode is a courtesy: a file system without modes (FAT) refuses it,
+    // and the new file is then what that file system makes.
+    [[maybe_unused]] int status = ::fchmod(fd, mode);
+    if (!(file.guarded_ = guard_temp(file.temp_))) return std::nullopt;
     return file;
   }
   return std::nullopt;
