@@ -1,6 +1,7 @@
 // File operations on POSIX: read(2) in blocks, an O_APPEND descriptor under
 // flock(2) for appending, and mkstemp + fsync + rename for replacing.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -113,6 +114,28 @@ bool guard_temp(const std::string& temp) {
   }
   return true;
 }
+
+// Holds the fatal signals back while it lives: one that comes between the
+// temporary file's creation and its guard is delivered once the guard is
+// set, and removes the file.
+class FatalSignalsHeld {
+ public:
+  FatalSignalsHeld() {
+    sigset_t fatal;
+    sigemptyset(&fatal);
+    for (int s : kFatalSignals) sigaddset(&fatal, s);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &fatal, &old_) == 0;
+  }
+  ~FatalSignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  FatalSignalsHeld(const FatalSignalsHeld&) = delete;
+  FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+  bool held_;
+};
 
 void unguard_temp() {
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
@@ -253,6 +276,7 @@ std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
   // Keep the mode of the file being replaced, or give a new file the usual one.
   struct stat st;
   mode_t mode = ::stat(path, &st) == 0 ? (st.st_mode & 07777) : new_file_mode();
+  FatalSignalsHeld held;
   // A few tries: another run's removal may take a new file before it is locked.
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string temp = pattern;

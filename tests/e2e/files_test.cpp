@@ -85,6 +85,18 @@ TEST(ModifyFailure, UnreadableOutTxtLeavesEarlierOutDat) {
   EXPECT_EQ(dir.read("out.dat"), "earlier\n");
 }
 
+// What a modify killed while it wrote leaves behind (its temporary file,
+// named as that build names it) is removed by the next modify.
+TEST(ModifyAfterAKill, RemovesTheLeftoverTemporaryFile) {
+  TempDir dir;
+  dir.write("out.txt", "1  a     1.0  1\n");
+  const std::string leftover = testing_windows_build() ? ".out.dat.4242-0" : ".out.dat.Kil1ed";
+  dir.write(leftover, "1  a  1.0");
+  RunResult r = run_gradebook(dir.path(), "3\n1\n1\n2\n2\n");
+  EXPECT_EQ(r.out, written_screen(kModifyByNum + "修改成功\n")) << readable(r.out);
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+}
+
 TEST(RunAfterRun, SecondChangeStartsAgainFromOutTxt) {
   TempDir dir;
   dir.write("out.txt", "1  a     1.0  1\n2  b     2.0  2\n");
