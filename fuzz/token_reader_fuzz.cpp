@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
 // The longest number token the reader keeps; a longer one is refused whole.
 constexpr std::size_t kMaxNumberToken = 4096;
 
@@ -75,7 +77,7 @@ class Model {
   NameRead read_name() {
     std::string_view t;
     if (!token(t)) return {};
-    if (t.find('\0') != std::string_view::npos) return {NameStatus::unsaveable, {}};
+    if (t.find_first_of("\0\x1a"sv) != std::string_view::npos) return {NameStatus::unsaveable, {}};
     if (t.size() > 31) return {NameStatus::too_long, {}};
     return {NameStatus::ok, std::string(t)};
   }

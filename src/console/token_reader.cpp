@@ -24,7 +24,8 @@ bool next_token(Console& con, std::size_t keep, Token& t) {
   if (c == Console::kEnd) return false;
   while ((c = con.peek()) != Console::kEnd && !is_space(static_cast<char>(c))) {
     con.get();
-    if (c == 0) t.has_nul = true;
+    // Nor can a Ctrl-Z be stored: out.txt reads it as whitespace.
+    if (c == 0 || c == '\x1a') t.has_nul = true;
     if (t.text.size() < keep) {
       t.text += static_cast<char>(c);
     } else {
@@ -50,8 +51,8 @@ Read<T> read_number(Console& con, Scan scan) {
 Read<std::int32_t> read_int(Console& con) { return read_number<std::int32_t>(con, scan_int); }
 
 Read<float> read_score(Console& con) {
-  return read_number<float>(
-      con, [](std::string_view s) { return scan_float(s, FloatSyntax::decimal); });
+  return read_number<float>(con,
+                            [](std::string_view s) { return scan_float(s, FloatSyntax::decimal); });
 }
 
 NameRead read_name(Console& con) {

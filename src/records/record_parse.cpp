@@ -264,7 +264,7 @@ Parsed parse_general(std::string_view buf, bool at_eof, std::size_t max_name) {
   };
 
   std::size_t end = 0;
-  if (auto s = field(true, kMaxNumberToken, end); s != ParseStatus::record) return stop(s);
+  if (auto s = field(true, kMaxNumberBytes, end); s != ParseStatus::record) return stop(s);
   auto num = scan_int(buf.substr(pos, end - pos));
   if (num.status != ScanStatus::ok) return stop(ParseStatus::unreadable);
   pos += num.length;
@@ -276,12 +276,12 @@ Parsed parse_general(std::string_view buf, bool at_eof, std::size_t max_name) {
   }
   pos = end;
 
-  if (auto s = field(false, kMaxNumberToken, end); s != ParseStatus::record) return stop(s);
+  if (auto s = field(false, kMaxNumberBytes, end); s != ParseStatus::record) return stop(s);
   auto score = scan_float(buf.substr(pos, end - pos), FloatSyntax::c_library);
   if (score.status != ScanStatus::ok) return stop(ParseStatus::unreadable);
   pos += score.length;
 
-  if (auto s = field(false, kMaxNumberToken, end); s != ParseStatus::record) return stop(s);
+  if (auto s = field(false, kMaxNumberBytes, end); s != ParseStatus::record) return stop(s);
   auto time = scan_int(buf.substr(pos, end - pos));
   if (time.status != ScanStatus::ok) return stop(ParseStatus::unreadable);
   pos += time.length;

@@ -4,7 +4,7 @@
 // Whitespace is C's isspace in the C locale and Ctrl-Z (0x1A), which
 // Windows tools leave in text files. A token is a run of other bytes; a
 // number, a score or a time is read from a token of at most
-// kMaxNumberToken bytes, a name is a token of at most the name limit
+// kMaxNumberBytes bytes, a name is a token of at most the name limit
 // (31 bytes in a GBK file). A longer token makes its record unreadable as
 // soon as one byte too many is seen, so no record needs more bytes than
 // its four tokens can hold.
@@ -18,7 +18,7 @@
 #include "records/record_text.h"
 #include "records/student.h"
 
-inline constexpr std::size_t kMaxNumberToken = 64;
+inline constexpr std::size_t kMaxNumberBytes = 64;
 
 // Whitespace between the fields of out.txt.
 constexpr bool is_file_space(char c) { return is_space(c) || c == '\x1a'; }

@@ -60,6 +60,10 @@ TEST(TokenReader, Names) {
       {std::string(32, 'n'), NameStatus::too_long, ""},
       {"a\0b"s, NameStatus::unsaveable, ""},
       {std::string(40, 'n') + "\0"s, NameStatus::unsaveable, ""},
+      // out.txt reads a Ctrl-Z as whitespace: a name cannot hold one.
+      {"a\x1a"
+       "b",
+       NameStatus::unsaveable, ""},
       {" \n ", NameStatus::end, ""},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/scenario.h"
+#include "support/program.h"
 
 namespace {
 
@@ -89,6 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
                  kNum + kName + "姓名含有无法保存的字符，请重新输入！\n" + kName + kScore + kTime,
                  "1  ok    1.0  1\n"}),
     ScenarioName());
+
+// On Linux a typed Ctrl-Z is an ordinary byte, which out.txt would read
+// as whitespace: a name holding one cannot be stored. (On Windows it ends
+// input, as the Windows-only tests show.)
+TEST(InputCtrlZ, NameHoldingOneIsRefused) {
+  if (testing_windows_build()) GTEST_SKIP() << "a typed Ctrl-Z ends input on Windows";
+  check_scenario({"NameWithCtrlZ", "",
+                  "1\n1\na\x1a"
+                  "b\nok 1 1\n\n",
+                  kNum + kName + "姓名含有无法保存的字符，请重新输入！\n" + kName + kScore + kTime,
+                  "1  ok    1.0  1\n"});
+}
 
 // A record after one that cannot be read would never be seen again: the
 // add reads out.txt first, as a listing does, and then asks nothing.
