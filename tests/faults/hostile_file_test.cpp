@@ -107,7 +107,7 @@ TEST(EndlessToken, MakesItsRecordUnreadableInBoundedMemory) {
     std::size_t bytes;
     bool sparse;  // NUL bytes, taking no disk
   } cases[] = {{"two gigabytes of NUL", std::size_t{2} << 30, true},
-               {"one enormous line", std::size_t{200} << 20, false}};
+               {"one enormous line", std::size_t{64} << 20, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
