@@ -9,7 +9,11 @@
 #include <system_error>
 
 inline std::string temp_prefix(const std::filesystem::path& target) {
-  return "." + target.filename().string() + ".";
+  // Appended piece by piece: g++ 12 at -O3 warns wrongly about "." + name.
+  std::string prefix = ".";
+  prefix += target.filename().string();
+  prefix += '.';
+  return prefix;
 }
 
 // Calls `f` with the path of each entry beside `target` named with its
