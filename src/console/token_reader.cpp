@@ -51,8 +51,8 @@ Read<T> read_number(Console& con, Scan scan) {
 Read<std::int32_t> read_int(Console& con) { return read_number<std::int32_t>(con, scan_int); }
 
 Read<float> read_score(Console& con) {
-  return read_number<float>(con,
-                            [](std::string_view s) { return scan_float(s, FloatSyntax::decimal); });
+  return read_number<float>(
+      con, [](std::string_view s) { return scan_float(s, FloatSyntax::decimal); });
 }
 
 NameRead read_name(Console& con) {

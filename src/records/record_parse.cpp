@@ -241,6 +241,8 @@ Parsed parse_record(std::string_view buf, bool at_eof, std::size_t max_name) {
 }
 
 Parsed parse_general(std::string_view buf, bool at_eof, std::size_t max_name) {
+  // No name longer than a record holds, whatever the caller asks.
+  max_name = std::min(max_name, kNameCapacity - 1);
   Parsed p;
   std::size_t pos = skip_space(buf, 0);
   std::size_t start = pos;

@@ -32,10 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"AllAnswersOnOneLine", "", "1\n1001 张三 85 7\n\n", kPrompts,
                  "1001  张三  85.0  7\n"},
         Scenario{"AnswersOnTheChoiceLine", "", "1 5 a 1 2\n\n", kPrompts, "5  a     1.0  2\n"},
-        Scenario{"OneByteNameGetsThreeSpaces", "", "1\n1 a 1 1\n\n", kPrompts, "1  a     1.0  1\n"},
+        Scenario{"OneByteNameGetsThreeSpaces", "", "1\n1 a 1 1\n\n", kPrompts,
+                 "1  a     1.0  1\n"},
         Scenario{"FourByteNameGetsNone", "", "1\n1 李四 1 1\n\n", kPrompts, "1  李四  1.0  1\n"},
-        Scenario{"ThirtyOneByteName", "", "1\n1 abcdefghijklmnopqrstuvwxyz01234 1 1\n\n", kPrompts,
-                 "1  abcdefghijklmnopqrstuvwxyz01234  1.0  1\n"},
+        Scenario{"ThirtyOneByteName", "", "1\n1 abcdefghijklmnopqrstuvwxyz01234 1 1\n\n",
+                 kPrompts, "1  abcdefghijklmnopqrstuvwxyz01234  1.0  1\n"},
         // 30 bytes in GBK (45 typed in UTF-8): the limit counts GBK bytes.
         Scenario{"NameOfFifteenChineseCharacters", "",
                  "1\n1 一二三四五六七八九十一二三四五 1 1\n\n", kPrompts,
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "9  old   1.0  9\n1  a     1.0  1\n"},
         Scenario{"PauseUsesOnlyOneLine", "", "1\n1 a 1 1 rest of line\n\nmore\n", kPrompts,
                  "1  a     1.0  1\n"},
-        Scenario{"EndOfInputAtThePause", "", "1\n1 a 1 1\n", kPrompts + "\n", "1  a     1.0  1\n"}),
+        Scenario{"EndOfInputAtThePause", "", "1\n1 a 1 1\n", kPrompts + "\n",
+                 "1  a     1.0  1\n"}),
     ScenarioName());
 
 INSTANTIATE_TEST_SUITE_P(
