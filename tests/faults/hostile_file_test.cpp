@@ -169,10 +169,24 @@ TEST(ReadErrorInOutTxt, IsAnUnreadableRecord) {
   EXPECT_EQ(dir.read("out.dat"), "earlier\n");
 }
 
+// Whether every user may run `exe`: it and each directory above it are
+// open to others.
+bool others_may_run(const fs::path& exe) {
+  for (fs::path p = fs::absolute(exe); p != p.root_path(); p = p.parent_path()) {
+    std::error_code ec;
+    fs::perms perms = fs::status(p, ec).permissions();
+    if (ec || (perms & fs::perms::others_exec) == fs::perms::none) return false;
+  }
+  return true;
+}
+
 // A drop box: out.txt that its user may write but not read. Its last byte
 // cannot be checked, so a line break goes first.
 TEST(WriteOnlyOutTxt, WithoutFinalBreakGetsOneBeforeTheRecord) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user (as CI does)";
+  if (!others_may_run(gradebook_path())) {
+    GTEST_SKIP() << "another user may not run " << gradebook_path() << " from where it lies";
+  }
   TempDir dir;
   const std::string last_without_break = "9  old   1.0  9";
   dir.write("out.txt", last_without_break);
