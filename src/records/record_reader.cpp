@@ -11,6 +11,10 @@ constexpr std::size_t kBlock = 1 << 18;
 // Unread bytes below which the buffer is refilled first, so that the fast
 // reader finds whole runs of records rather than the end of the buffer.
 constexpr std::size_t kAhead = 1 << 13;
+// Unread bytes of one record beyond which its whitespace is squeezed: far
+// more than four tokens and their separators.
+constexpr std::size_t kSqueezeAbove = 1 << 12;
+static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buffer grow");
 }  // namespace
 
 std::optional<RecordReader> RecordReader::open(const char* path) {
@@ -27,11 +31,6 @@ void RecordReader::start() {
   if (form_.bom) pos_ = kUtf8Bom.size();
 }
 
-FileForm read_file_form(const char* path) {
-  auto reader = RecordReader::open(path);
-  return reader ? reader->form() : FileForm{};
-}
-
 std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts) {
   if (stopped_) return 0;
   if (len_ - pos_ < kAhead && !eof_) refill();
@@ -44,8 +43,11 @@ std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts)
     return n;
   }
   while (true) {
-    Parsed p =
-        parse_general(std::string_view(buf_.data() + pos_, len_ - pos_), eof_, form_.encoding);
+    // After a read error the bytes read are not the end: a record that
+    // reaches their end may go on, and is unreadable.
+    Parsed p = parse_general(std::string_view(buf_.data() + pos_, len_ - pos_), eof_ && !failed_,
+                             form_.encoding);
+    if (p.status == ParseStatus::need_more && failed_) p.status = ParseStatus::unreadable;
     switch (p.status) {
       case ParseStatus::record:
         pos_ += p.used;
@@ -61,6 +63,8 @@ std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts)
         return 0;
       case ParseStatus::need_more:
         pos_ += p.used;
+        // A record's tokens are bounded, its whitespace is not.
+        if (len_ - pos_ > kSqueezeAbove) squeeze_space();
         refill();
         break;
     }
@@ -80,6 +84,23 @@ void RecordReader::refill() {
     buf_.resize(std::max(kBlock, buf_.size() * 2));
   }
   std::size_t got = file_.read(buf_.data() + len_, buf_.size() - len_);
-  if (got == 0) eof_ = true;
+  if (got == 0) {
+    eof_ = true;
+    failed_ = file_.failed();
+  }
   len_ += got;
+}
+
+void RecordReader::squeeze_space() {
+  char* out = buf_.data() + pos_;
+  const char* end = buf_.data() + len_;
+  for (const char* in = out; in != end;) {
+    if (!is_file_space(*in)) {
+      *out++ = *in++;
+      continue;
+    }
+    *out++ = ' ';
+    while (in != end && is_file_space(*in)) ++in;
+  }
+  len_ = static_cast<std::size_t>(out - buf_.data());
 }

@@ -103,6 +103,10 @@ TEST(TokenReader, Names) {
       {"a\x1A", NameStatus::unsaveable, ""},
       {std::string(40, 'n') + "\x01", NameStatus::unsaveable, ""},
       {"\xD5\xC5\x80\xFF", NameStatus::ok, "\xD5\xC5\x80\xFF"},
+      // out.txt reads a Ctrl-Z as whitespace: a name cannot hold one.
+      {"a\x1a"
+       "b",
+       NameStatus::unsaveable, ""},
       {" \n ", NameStatus::end, ""},
   };
   for (const Case& c : cases) {
