@@ -2,7 +2,10 @@
 # character as an octal escape, so the result is plain ASCII that every
 # compiler takes as it is (a GBK trail byte may be a backslash or a quote).
 #   cmake -DINPUT=in.h.in -DOUTPUT=out.h -P gbk_header.cmake
-find_program(ICONV iconv REQUIRED)
+find_program(ICONV iconv)
+if(NOT ICONV)
+  message(FATAL_ERROR "iconv not found: it converts the texts to GBK")
+endif()
 get_filename_component(out_dir "${OUTPUT}" DIRECTORY)
 file(MAKE_DIRECTORY "${out_dir}")
 execute_process(
@@ -40,5 +43,6 @@ while(pos LESS len)
   math(EXPR pos "${pos} + 2")
 endwhile()
 file(WRITE "${OUTPUT}.new" "${out}")
-file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+# Only a changed header rebuilds what includes it.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${OUTPUT}.new" "${OUTPUT}")
 file(REMOVE "${OUTPUT}.new")

@@ -30,6 +30,7 @@ if(NOT GRADEBOOK_WINDOWS STREQUAL "OFF")
       CMAKE_ARGS
         -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake
         -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+        -DGRADEBOOK_WERROR=${GRADEBOOK_WERROR}
         -DGRADEBOOK_TESTS=OFF
         -DGRADEBOOK_BENCH=OFF
       BUILD_ALWAYS ON
@@ -38,16 +39,18 @@ if(NOT GRADEBOOK_WINDOWS STREQUAL "OFF")
     set(GRADEBOOK_WINDOWS_EXE ${windows_dir}/gradebook.exe)
     set(GRADEBOOK_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
     set(GRADEBOOK_WINE ${CMAKE_BINARY_DIR}/wine.sh)
-    configure_file(${CMAKE_SOURCE_DIR}/cmake/wine.sh.in ${GRADEBOOK_WINE}
-                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
-                                    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
-                   @ONLY)
+    # Configured beside, then copied with execute permission (configure_file
+    # itself sets permissions only from CMake 3.20 on).
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/wine.sh.in ${CMAKE_BINARY_DIR}/generated/wine.sh @ONLY)
+    file(COPY ${CMAKE_BINARY_DIR}/generated/wine.sh DESTINATION ${CMAKE_BINARY_DIR}
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                          WORLD_READ WORLD_EXECUTE)
     message(STATUS "Windows build: ${GRADEBOOK_WINDOWS_EXE}, tested under ${GRADEBOOK_WINE64}")
   elseif(GRADEBOOK_WINDOWS STREQUAL "ON")
     message(FATAL_ERROR "GRADEBOOK_WINDOWS=ON needs MinGW-w64 and Wine: "
                         "apt-get install g++-mingw-w64-x86-64 wine64 wine64-preloader")
   else()
-    message(STATUS "Windows build skipped: MinGW-w64 or Wine is missing "
-                   "(apt-get install g++-mingw-w64-x86-64 wine64 wine64-preloader)")
+    list(APPEND left_out
+         "the Windows build (MinGW-w64 or Wine not found: apt-get install g++-mingw-w64-x86-64 wine64 wine64-preloader)")
   endif()
 endif()

@@ -42,7 +42,7 @@ Whole parse_whole(std::string_view file, FileEncoding enc) {
     FUZZ_CHECK(p.used > 0 && p.used <= file.size() - pos);
     std::string_view name = p.rec.name_view();
     FUZZ_CHECK(!name.empty() && name_fits(enc, name));
-    for (char c : name) FUZZ_CHECK(!is_space(c));
+    for (char c : name) FUZZ_CHECK(!is_file_space(c));
     // What the program writes for this record reads back as itself.
     std::string line;
     append_line(line, out_txt_layout(enc, p.rec.name_view()), p.rec);
@@ -73,7 +73,7 @@ void check_stream(std::string_view file, FileEncoding enc, std::size_t chunk, co
       case ParseStatus::need_more:
         FUZZ_CHECK(!eof);
         FUZZ_CHECK(p.used <= window.size());
-        for (std::size_t i = 0; i < p.used; ++i) FUZZ_CHECK(is_space(window[i]));
+        for (std::size_t i = 0; i < p.used; ++i) FUZZ_CHECK(is_file_space(window[i]));
         window.erase(0, p.used);
         if (fed == file.size()) {
           eof = true;

@@ -16,11 +16,13 @@ if ! command -v clang++ >/dev/null ||
    ! clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
   echo "fuzz: SKIPPED: clang++ with libFuzzer and the sanitizers is needed" \
        "(Debian: clang libclang-rt-14-dev)"
+  # CI must fuzz: there a missing fuzzer fails the run.
+  [ "${CI:-}" = true ] && exit 1
   exit 0
 fi
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DGRADEBOOK_FUZZ=ON -DGRADEBOOK_TESTS=OFF -DGRADEBOOK_BENCH=OFF
+  -DGRADEBOOK_FUZZ=ON -DGRADEBOOK_WERROR=ON -DGRADEBOOK_TESTS=OFF -DGRADEBOOK_BENCH=OFF
 cmake --build build-fuzz -j"$(nproc)"
 
 root=$(pwd)

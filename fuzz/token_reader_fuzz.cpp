@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
 // The longest number token the reader keeps; a longer one is refused whole.
 constexpr std::size_t kMaxNumberToken = 64;
 

@@ -10,6 +10,9 @@ packages=(
   strace                                        # out.dat synced before its rename
   libclang-rt-14-dev                            # libFuzzer and the sanitizers for clang
   g++-mingw-w64-x86-64 wine64 wine64-preloader  # the Windows build and its tests
+  dpkg-dev lintian                              # the .deb: its dependencies and its check
+  man-db groff-base                             # the man pages' check (man, preconv)
+  unzip python3-pefile nsis                     # the Windows packages and their checks
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,20 @@
 #!/usr/bin/env bash
 # Builds the grade book and runs every test. Run from the repository's root.
+#
+# The matrix: what users build must build warning-free everywhere
+# (GRADEBOOK_WERROR=ON in every build here) and work.
+#   build/           g++ Release: every test (unit, end-to-end, faults, the
+#                    benchmark's byte check), the MinGW Release build tested
+#                    under Wine, and the packages of both
+#   build-debug/     g++ Debug: unit and end-to-end tests
+#   build-clang/     clang Release: unit and end-to-end tests
+#   build-plain/     a user's plain configure without GoogleTest or Google
+#                    Benchmark: the program alone
+#   build-sanitize/  every Linux test again under ASan and UBSan
+#   build-fuzz/      each fuzz target for a bounded time
+# The fault tests (disk, kills, concurrency) exercise the program's system
+# calls, which do not change with the optimiser or the compiler: they run
+# in build/ and under the sanitizers, not again in Debug and clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -14,13 +29,29 @@ if ! bash tests/install_packages.sh --check; then
   fi
 fi
 
-# The Windows build and its tests under Wine come along when MinGW-w64 and
-# Wine are installed; CI must run them, so there their absence is an error.
-windows=AUTO
-if [ "${CI:-}" = true ]; then windows=ON; fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRADEBOOK_TESTS=ON -DGRADEBOOK_WINDOWS="$windows"
+# The Windows build, its tests under Wine and the package tests come along
+# when their tools are installed; CI must run them, so there their absence
+# is an error.
+optional=AUTO
+if [ "${CI:-}" = true ]; then optional=ON; fi
+strict=(-DGRADEBOOK_WERROR=ON -DGRADEBOOK_TESTS=ON)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${strict[@]}" -DGRADEBOOK_BENCH=ON \
+  -DGRADEBOOK_WINDOWS="$optional" -DGRADEBOOK_PACKAGE_TESTS="$optional"
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+for variant in "debug -DCMAKE_BUILD_TYPE=Debug" \
+               "clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++"; do
+  read -r name flags <<<"$variant"
+  # shellcheck disable=SC2086  # the flags are words
+  cmake -S . -B "build-$name" $flags "${strict[@]}" -DGRADEBOOK_BENCH=OFF -DGRADEBOOK_WINDOWS=OFF \
+    -DGRADEBOOK_PACKAGE_TESTS=OFF
+  cmake --build "build-$name" -j"$jobs"
+  (cd "build-$name" && ctest --output-on-failure -j"$jobs" -L '^(unit|e2e)$')
+done
+
+bash tests/plain_build.sh
 
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then each fuzz target for a bounded time.

@@ -10,8 +10,10 @@ jobs=$(nproc)
 reports="$(pwd)/build-sanitize/reports"
 
 # The Windows build is not sanitized and already ran its tests in build/.
+# Neither are the packages.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRADEBOOK_SANITIZE=address,undefined \
-  -DGRADEBOOK_WINDOWS=OFF
+  -DGRADEBOOK_WERROR=ON -DGRADEBOOK_TESTS=ON -DGRADEBOOK_BENCH=ON -DGRADEBOOK_WINDOWS=OFF \
+  -DGRADEBOOK_PACKAGE_TESTS=OFF
 cmake --build build-sanitize -j"$jobs"
 
 rm -rf "$reports"
@@ -19,7 +21,7 @@ mkdir -p "$reports"
 export ASAN_OPTIONS="halt_on_error=1:exitcode=86:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="halt_on_error=1:exitcode=87:print_stacktrace=1:log_path=$reports/ubsan"
 status=0
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs" || status=$?
+(cd build-sanitize && ctest --output-on-failure -j"$jobs") || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
   for f in "$reports"/*; do
     echo "=== $f"

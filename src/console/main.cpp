@@ -1,13 +1,36 @@
 // The grade book: one run, one operation from the menu, exit status 0.
+#include <string_view>
+
 #include "console/menu.h"
 #include "console/platform.h"
 #include "console/terminal_console.h"
+#include "console/window.h"
+#include "texts.h"
 
-int main() {
+int main(int argc, char** argv) {
   platform::start_console();
   TerminalConsole con;
+  // Only these exact sole arguments mean anything: a file dropped onto the
+  // program arrives as an argument too, and that run must go on.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    con.write("gradebook " GRADEBOOK_VERSION "\n");
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    con.write(texts::kHelp);
+#ifdef _WIN32
+    con.write(texts::kHelpGuideWindows);
+#else
+    con.write(texts::kHelpGuideLinux);
+#endif
+    return 0;
+  }
   con.clear_screen();
   fun(con);
   choose(con);
+  hold_window(con, console_processes(), [&](char* buf, std::size_t n) {
+    con.flush();
+    return platform::read_input(buf, n);
+  });
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "console/menu.h"
 
 #include <cstdint>
+#include <new>
 
 #include "console/token_reader.h"
 #include "operations/operations.h"
@@ -49,6 +50,15 @@ int fun(Console& con) {
 
 void choose(Console& con) {
   const MenuEntry* e = read_choice(con);
-  if (e != nullptr && e->operation != nullptr) e->operation(con);
+  if (e != nullptr && e->operation != nullptr) {
+    // Out of memory (a huge grade book under a memory limit) the operation
+    // stops where it stands: files are written only once all is at hand,
+    // so none has changed, and the memory is free again for these lines.
+    try {
+      e->operation(con);
+    } catch (const std::bad_alloc&) {
+      con.write(texts::kOutOfMemory);
+    }
+  }
   con.write(texts::kBanner);
 }

@@ -72,6 +72,8 @@ void start_console() {
   }
   // A reader that goes away (a closed pipe) must not kill the run mid-write.
   std::signal(SIGPIPE, SIG_IGN);
+  // Nor a file-size limit: the write fails with EFBIG and is told as a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   charset = locale_charset();
 }
 

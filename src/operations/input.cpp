@@ -1,8 +1,11 @@
 // Adding a record (menu choice 1). Reads the console; appends one line to
-// out.txt. out.txt is opened, and so created, before the first prompt; the
-// line is written only once all four answers are in, so a dialogue broken
-// off, or a failed write, leaves out.txt as it was. The line is in the
-// encoding of the lines already there.
+// out.txt. out.txt is opened, and so created, before the first prompt, and
+// read through as a listing reads it: a record after one that cannot be
+// read would never be seen again, so then nothing is asked. The line is
+// written only once all four answers are in, so a dialogue broken off, or
+// a failed write, leaves out.txt as it was. When out.txt cannot be opened
+// for adding, the questions are still asked and the failure is told once
+// more after them. The line is in the encoding of the lines already there.
 #include <optional>
 #include <string>
 
@@ -16,10 +19,49 @@
 #include "records/student.h"
 #include "texts.h"
 
+namespace {
+
+constexpr std::size_t kBatch = 256;
+
+// What the add needs to know of the lines already in out.txt.
+struct Existing {
+  FileForm form;  // GBK when the file cannot be read (one that allows only writing)
+  // Position, from 1, of the first record that cannot be read; 0 when every
+  // one can, or when the file cannot be read at all (then it is added to as
+  // before).
+  std::size_t unreadable_at = 0;
+};
+
+// Reads out.txt as any reader reads it, holding no lock: the append takes
+// its own.
+Existing read_existing() {
+  Existing e;
+  auto reader = RecordReader::open(kOutTxt);
+  if (!reader) return e;
+  e.form = reader->form();
+  student batch[kBatch];
+  while (reader->read(batch, kBatch) != 0) {
+  }
+  if (reader->unreadable()) e.unreadable_at = reader->count() + 1;
+  return e;
+}
+
+}  // namespace
+
 void input(Console& con) {
   std::optional<AppendFile> file = AppendFile::open(kOutTxt);
-  if (!file) con.write(texts::kCannotOpen);
-  const FileForm form = read_file_form(kOutTxt);
+  Existing existing;
+  if (!file) {
+    con.write(texts::kCannotOpen);
+  } else {
+    existing = read_existing();
+    if (existing.unreadable_at != 0) {
+      warn_unreadable(con, existing.unreadable_at);
+      con.write(texts::kAppendFailed);
+      return;
+    }
+  }
+  const FileForm& form = existing.form;
   FileNames names(con, form);
 
   student stu;
@@ -29,7 +71,7 @@ void input(Console& con) {
   auto name =
       ask_name(con, texts::kAskName, [&names](std::string& n) { return names.to_store(n); });
   if (!name) return;
-  stu.set_name(*name);  // a long one is referred to, and `name` outlives `stu`
+  stu.set_name(*name);
   auto score = ask_score(con, texts::kAskScore);
   if (!score) return;
   stu.score = *score;
@@ -37,10 +79,10 @@ void input(Console& con) {
   if (!time) return;
   stu.time = *time;
 
-  if (file) {
-    std::string line;
-    append_line(line, out_txt_layout(form.encoding, stu.name_view()), stu);
-    if (!file->append_line(line, form.bom ? kUtf8Bom.size() : 0)) con.write(texts::kAppendFailed);
+  std::string line;
+  append_line(line, out_txt_layout(form.encoding, stu.name_view()), stu);
+  if (!file || !file->append_line(line, form.bom ? kUtf8Bom.size() : 0)) {
+    con.write(texts::kAppendFailed);
   }
 
   // The pause: the rest of the time's line goes, then one more Enter.

@@ -11,32 +11,59 @@
 #include <string_view>
 #include <utility>
 
-// A file read from start to end in large blocks.
+// A file read from start to end in large blocks, up to the size it had
+// when opened. Opening never blocks and takes only a regular file (or a
+// link to one): a FIFO, a device, a socket or a directory is refused as a
+// file that cannot be opened. The size is read under a shared lock, let go
+// at once: appends are whole lines under the exclusive lock, so that size
+// ends a record, and a slow reader holds up no one. Where locking is
+// refused (some network file systems) the size is read without it.
 class InputFile {
  public:
   // nullopt when the file cannot be opened for reading.
   static std::optional<InputFile> open(const char* path);
-  InputFile(InputFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  InputFile(InputFile&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), left_(other.left_), failed_(other.failed_) {}
   InputFile& operator=(InputFile&&) = delete;
   ~InputFile();
 
-  // Reads up to `n` bytes into `buf`; 0 at the end of the file. A read
-  // error ends the file too: what was read stays usable.
+  // Reads up to `n` bytes into `buf`; 0 at the size read at opening, at an
+  // earlier end of the file, or on a read error (then failed() says so).
   std::size_t read(char* buf, std::size_t n);
+  // Whether a read failed, so that the bytes after the last one read are
+  // unknown rather than absent.
+  bool failed() const { return failed_; }
   // The file's size as it is now, to make room for reading it whole; 0
   // when unknown. Reading goes on to the end, whatever the size was.
   std::uint64_t size() const;
 
  private:
-  explicit InputFile(int fd) : fd_(fd) {}
+  InputFile(int fd, std::uint64_t size) : fd_(fd), left_(size) {}
+  // What one read of `n` bytes may ask for: nothing past the size at opening.
+  std::size_t wanted(std::size_t n) const {
+    return failed_ ? 0 : left_ < n ? static_cast<std::size_t>(left_) : n;
+  }
+  // The bytes a read returned, `got`, or none after an error (`got` < 0).
+  std::size_t took(std::int64_t got) {
+    if (got < 0) {
+      failed_ = true;
+      return 0;
+    }
+    // A file cut short since it was opened ends where it ends now.
+    left_ = got == 0 ? 0 : left_ - static_cast<std::uint64_t>(got);
+    return static_cast<std::size_t>(got);
+  }
   int fd_;
+  std::uint64_t left_;  // bytes up to the size read at opening
+  bool failed_ = false;
 };
 
 // A file that lines are appended to, safely against other programs
 // appending at the same time.
 class AppendFile {
  public:
-  // Opens `path` for appending, creating it when missing; nullopt on failure.
+  // Opens `path` for appending, creating it when missing; nullopt on failure
+  // and for anything but a regular file (never blocking on a FIFO).
   static std::optional<AppendFile> open(const char* path);
   AppendFile(AppendFile&& other) noexcept
       : fd_(std::exchange(other.fd_, -1)), readable_(other.readable_) {}
@@ -44,9 +71,11 @@ class AppendFile {
   ~AppendFile();
 
   // Appends `line` in one write under an exclusive lock, after a line break
-  // when the file's last byte is not one. A file of no more than `lead`
-  // bytes (a byte-order mark) holds no line yet and gets none. On failure
-  // the file is cut back to its size before the write and false is returned.
+  // when the file's last byte is not one or cannot be read (a file that
+  // allows only writing): an empty line separates records as well as a
+  // break does. A file of no more than `lead` bytes (a byte-order mark)
+  // holds no line yet and gets none. On failure the file is cut back to its
+  // size before the write and false is returned.
   bool append_line(std::string_view line, std::size_t lead = 0);
 
  private:
@@ -57,16 +86,22 @@ class AppendFile {
 
 // A file written anew as a whole. The bytes go to a temporary file beside
 // it, which replaces the file only once complete and synced; until then,
-// and on any failure, the old file stays exactly as it was.
+// and on any failure, the old file stays exactly as it was. The temporary
+// file is locked exclusively for as long as it is written, so that a later
+// run can tell the leftover of a killed run (unlocked, removed by create)
+// from the file of a live one (locked, left alone). An interrupt, a hang-up
+// or a termination while it exists removes it before the program ends.
 class ReplaceFile {
  public:
-  // nullopt when the temporary file cannot be made.
+  // nullopt when the temporary file cannot be made. First removes every
+  // temporary file of ours beside `path` that no live run holds.
   static std::optional<ReplaceFile> create(const char* path);
   ReplaceFile(ReplaceFile&& other) noexcept
       : fd_(std::exchange(other.fd_, -1)),
         path_(std::move(other.path_)),
         temp_(std::move(other.temp_)),
         failed_(other.failed_),
+        guarded_(std::exchange(other.guarded_, false)),
         // the moved-from object owns no temporary file
         committed_(std::exchange(other.committed_, true)) {}
   ReplaceFile& operator=(ReplaceFile&&) = delete;
@@ -85,5 +120,6 @@ class ReplaceFile {
   std::string path_;
   std::string temp_;
   bool failed_ = false;
+  bool guarded_ = false;  // whether a signal would remove temp_
   bool committed_ = false;
 };

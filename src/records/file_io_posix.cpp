@@ -1,16 +1,21 @@
 // File operations on POSIX: read(2) in blocks, an O_APPEND descriptor under
 // flock(2) for appending, and mkstemp + fsync + rename for replacing.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "records/file_io.h"
+#include "records/temp_files.h"
 
 namespace {
 
@@ -33,6 +38,36 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// Opens without blocking (a FIFO with no writer would wait forever) and
+// keeps the descriptor only for a regular file, then makes it blocking
+// again; -1 otherwise.
+int open_regular(const char* path, int flags, mode_t mode = 0) {
+  int fd = open_retrying(path, flags | O_NONBLOCK, mode);
+  if (fd < 0) return -1;
+  struct stat st;
+  int fl = -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (fl = ::fcntl(fd, F_GETFL)) < 0 ||
+      ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// flock, going on after a signal; false when the lock is not to be had
+// (EWOULDBLOCK with LOCK_NB, or ENOLCK and the like where there is no locking).
+bool lock(int fd, int op) {
+  while (::flock(fd, op) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+void unlock(int fd) {
+  // Closing the descriptor lets the lock go as well; a failure here changes nothing.
+  [[maybe_unused]] int status = ::flock(fd, LOCK_UN);
+}
+
 // The mode a newly created file gets: 0666 less the umask, as fopen gives.
 mode_t new_file_mode() {
   mode_t mask = ::umask(0);
@@ -40,22 +75,130 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
+// --- The temporary file's removal on a signal ---
+
+// The temporary file being written, or nullptr. A heap copy of its path
+// made before the first byte is written, so the handler only reads it.
+std::atomic<char*> pending_temp{nullptr};
+static_assert(std::atomic<char*>::is_always_lock_free, "read from a signal handler");
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction old_actions[std::size(kFatalSignals)];
+
+// Only async-signal-safe calls: unlink, sigaction, raise.
+void remove_temp_and_die(int sig) {
+  if (char* path = pending_temp.exchange(nullptr)) ::unlink(path);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  // Delivered with the default action once the handler returns.
+  ::raise(sig);
+}
+
+// Arranges for `temp` to be removed if a fatal signal comes; false when
+// there is no memory for the copy of its path.
+bool guard_temp(const std::string& temp) {
+  char* copy = ::strdup(temp.c_str());
+  if (copy == nullptr) return false;
+  pending_temp.store(copy);
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    struct sigaction now {};
+    ::sigaction(kFatalSignals[i], nullptr, &old_actions[i]);
+    // A signal the user ignores (nohup) stays ignored.
+    if (old_actions[i].sa_handler == SIG_IGN) continue;
+    now.sa_handler = remove_temp_and_die;
+    sigemptyset(&now.sa_mask);
+    for (int s : kFatalSignals) sigaddset(&now.sa_mask, s);
+    ::sigaction(kFatalSignals[i], &now, nullptr);
+  }
+  return true;
+}
+
+// Holds the fatal signals back while it lives: one that comes between the
+// temporary file's creation and its guard is delivered once the guard is
+// set, and removes the file.
+class FatalSignalsHeld {
+ public:
+  FatalSignalsHeld() {
+    sigset_t fatal;
+    sigemptyset(&fatal);
+    for (int s : kFatalSignals) sigaddset(&fatal, s);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &fatal, &old_) == 0;
+  }
+  ~FatalSignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  FatalSignalsHeld(const FatalSignalsHeld&) = delete;
+  FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+  bool held_;
+};
+
+void unguard_temp() {
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    if (old_actions[i].sa_handler != SIG_IGN)
+      ::sigaction(kFatalSignals[i], &old_actions[i], nullptr);
+  }
+  std::free(pending_temp.exchange(nullptr));
+}
+
+// --- Temporary files of ours ---
+
+// ".out.dat.XXXXXX" for out.dat: the name mkstemp makes from the pattern below.
+constexpr std::size_t kTempSuffix = 6;
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `fd`, locked, is still the file named `path`: a remover may have
+// taken the file away between its creation and the lock.
+bool still_named(int fd, const char* path) {
+  struct stat at_path, ours;
+  return ::fstat(fd, &ours) == 0 && ::lstat(path, &at_path) == 0 && same_file(ours, at_path);
+}
+
+// Removes the temporary files beside `target` whose exclusive lock can be
+// had: their writer is gone (killed, or the power cut). One that a live
+// run holds is locked and stays.
+void remove_stale_temps(const std::filesystem::path& target) {
+  auto ours = [](std::string_view suffix) { return suffix.size() == kTempSuffix; };
+  for_each_temp_file(target, ours, [](const std::string& path) {
+    int fd = open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && lock(fd, LOCK_EX | LOCK_NB) &&
+        still_named(fd, path.c_str())) {
+      // Nothing to say if it fails: the file stays as it would without us.
+      [[maybe_unused]] int status = ::unlink(path.c_str());
+    }
+    ::close(fd);
+  });
+}
+
 }  // namespace
 
 // --- InputFile ---
 
 std::optional<InputFile> InputFile::open(const char* path) {
-  int fd = open_retrying(path, O_RDONLY);
+  int fd = open_regular(path, O_RDONLY);
   if (fd < 0) return std::nullopt;
+  bool locked = lock(fd, LOCK_SH);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  int status = ::fstat(fd, &st);
+  if (locked) unlock(fd);
+  if (status != 0) {
     ::close(fd);
     return std::nullopt;
   }
-  return InputFile(fd);
+  return InputFile(fd, static_cast<std::uint64_t>(st.st_size));
 }
 
 InputFile::~InputFile() {
+  // Read only: a failed close loses nothing.
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -65,11 +208,13 @@ std::uint64_t InputFile::size() const {
 }
 
 std::size_t InputFile::read(char* buf, std::size_t n) {
-  while (true) {
-    ssize_t got = ::read(fd_, buf, n);
-    if (got < 0 && errno == EINTR) continue;
-    return got < 0 ? 0 : static_cast<std::size_t>(got);
-  }
+  n = wanted(n);
+  if (n == 0) return 0;
+  ssize_t got;
+  do {
+    got = ::read(fd_, buf, n);
+  } while (got < 0 && errno == EINTR);
+  return took(got);
 }
 
 // --- AppendFile ---
@@ -77,29 +222,35 @@ std::size_t InputFile::read(char* buf, std::size_t n) {
 std::optional<AppendFile> AppendFile::open(const char* path) {
   // Read access lets the last byte be checked; a file that allows only
   // writing is still appended to.
-  int fd = open_retrying(path, O_RDWR | O_APPEND | O_CREAT, 0666);
+  int fd = open_regular(path, O_RDWR | O_APPEND | O_CREAT, 0666);
   bool readable = fd >= 0;
-  if (fd < 0) fd = open_retrying(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+  if (fd < 0) fd = open_regular(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
   if (fd < 0) return std::nullopt;
   return AppendFile(fd, readable);
 }
 
 AppendFile::~AppendFile() {
+  // Every append was checked when written; closing adds nothing to report.
   if (fd_ >= 0) ::close(fd_);
 }
 
 bool AppendFile::append_line(std::string_view line, std::size_t lead) {
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) break;  // no locking here (some network file systems): append anyway
-  }
+  // No locking here (some network file systems): append anyway.
+  bool locked = lock(fd_, LOCK_EX);
   bool ok = false;
   struct stat st;
   if (::fstat(fd_, &st) == 0) {
     std::string bytes;
-    char last = '\n';
-    if (readable_ && st.st_size > static_cast<off_t>(lead) &&
-        ::pread(fd_, &last, 1, st.st_size - 1) != 1) {
+    // A last byte that cannot be read may be anything: a break comes first.
+    char last = ' ';
+    if (st.st_size <= static_cast<off_t>(lead)) {
       last = '\n';
+    } else if (readable_) {
+      ssize_t got;
+      do {
+        got = ::pread(fd_, &last, 1, st.st_size - 1);
+      } while (got < 0 && errno == EINTR);
+      if (got != 1) last = ' ';
     }
     if (last != '\n') bytes += '\n';
     bytes += line;
@@ -110,12 +261,13 @@ bool AppendFile::append_line(std::string_view line, std::size_t lead) {
     } while (n < 0 && errno == EINTR);
     ok = n == static_cast<ssize_t>(bytes.size());
     if (!ok) {
-      // Leave no fragment behind: the lock keeps the size ours.
+      // Leave no fragment behind: the lock keeps the size ours. Should the
+      // cut fail too, the failure is told all the same.
       while (::ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
       }
     }
   }
-  ::flock(fd_, LOCK_UN);
+  if (locked) unlock(fd_);
   return ok;
 }
 
@@ -123,25 +275,39 @@ bool AppendFile::append_line(std::string_view line, std::size_t lead) {
 
 std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
   std::filesystem::path target(path);
-  std::filesystem::path dir = target.parent_path();
+  remove_stale_temps(target);
   // A hidden name beside the file, so the rename stays in one directory.
-  std::string name = ".";
-  name += target.filename().string();
-  name += ".XXXXXX";
-  std::string temp = (dir / name).string();
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return std::nullopt;
-  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  std::string pattern = (target.parent_path() / (temp_prefix(target) + "XXXXXX")).string();
   // Keep the mode of the file being replaced, or give a new file the usual one.
   struct stat st;
   mode_t mode = ::stat(path, &st) == 0 ? (st.st_mode & 07777) : new_file_mode();
-  ::fchmod(fd, mode);
-  return ReplaceFile(fd, path, std::move(temp));
+  FatalSignalsHeld held;
+  // A few tries: another run's removal may take a new file before it is locked.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string temp = pattern;
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // Where there is no locking the file is written unlocked, as before.
+    bool locked = lock(fd, LOCK_EX);
+    if (locked && !still_named(fd, temp.c_str())) {
+      ::close(fd);
+      continue;
+    }
+    ReplaceFile file(fd, path, std::move(temp));
+    // The mode is a courtesy: a file system without modes (FAT) refuses it,
+    // and the new file is then what that file system makes.
+    [[maybe_unused]] int status = ::fchmod(fd, mode);
+    if (!(file.guarded_ = guard_temp(file.temp_))) return std::nullopt;
+    return file;
+  }
+  return std::nullopt;
 }
 
 ReplaceFile::~ReplaceFile() {
+  // On the way out after a failure, which has been reported already.
   if (fd_ >= 0) ::close(fd_);
   if (!committed_) ::unlink(temp_.c_str());
+  if (guarded_) unguard_temp();
 }
 
 void ReplaceFile::write(std::string_view bytes) {
@@ -152,10 +318,15 @@ bool ReplaceFile::commit() {
   if (failed_ || ::fsync(fd_) != 0) return false;
   int fd = fd_;
   fd_ = -1;
+  // Closing lets the lock go, but the file is complete: a remover that takes
+  // it now finds it renamed, or removes a file this run would have renamed
+  // and the rename fails, which is reported.
   if (::close(fd) != 0) return false;
   if (::rename(temp_.c_str(), path_.c_str()) != 0) return false;
   committed_ = true;
-  // Make the rename itself durable; the data already is.
+  // Make the rename itself durable. Its result is not checked: the new file
+  // is complete under its name already, and a failure here is no reason to
+  // say the change was not saved.
   std::filesystem::path dir = std::filesystem::path(path_).parent_path();
   int dfd = open_retrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {

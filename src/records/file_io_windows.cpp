@@ -1,8 +1,8 @@
 // File operations on Windows: C runtime descriptors opened in binary mode,
 // with the text-mode line break (CR LF) written here; an exclusive
 // LockFileEx lock for appending, and a synced temporary file moved over the
-// old one for replacing. Reading takes CR LF and LF alike, since CR is
-// whitespace to the record reader, and ends at a Ctrl-Z as text mode does.
+// old one for replacing. Reading is binary, as on POSIX: CR LF and LF read
+// alike, since CR is whitespace to the record reader, and so is a Ctrl-Z.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -11,11 +11,15 @@
 #undef ReplaceFile
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "records/file_io.h"
+#include "records/temp_files.h"
 #include "records/text_mode_windows.h"
 
 namespace {
@@ -34,22 +38,102 @@ OVERLAPPED append_lock_byte() {
   return at;
 }
 
+// Whether `fd` is a file on a disk rather than a pipe, a console or a device.
+bool is_disk_file(int fd) { return GetFileType(handle_of(fd)) == FILE_TYPE_DISK; }
+
+// Opens `path` with `flags` for a disk file only; -1 otherwise.
+int open_disk_file(const char* path, int flags, int mode = 0) {
+  int fd = ::_open(path, flags | _O_BINARY | _O_NOINHERIT, mode);
+  if (fd < 0) return -1;
+  struct _stat64 st;
+  if (!is_disk_file(fd) || ::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    ::_close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// --- The temporary file's removal when the console closes or Ctrl-C comes ---
+
+struct PendingTemp {
+  HANDLE handle;
+  char* path;
+};
+std::atomic<PendingTemp*> pending_temp{nullptr};
+
+// Runs on a thread of its own while the program may still be writing: the
+// handle is closed first, since an open file cannot be deleted.
+BOOL WINAPI remove_temp(DWORD) {
+  if (PendingTemp* p = pending_temp.exchange(nullptr)) {
+    CloseHandle(p->handle);
+    DeleteFileA(p->path);
+  }
+  return FALSE;  // and on to the default handler, which ends the process
+}
+
+bool guard_temp(int fd, const std::string& temp) {
+  auto* p = static_cast<PendingTemp*>(std::malloc(sizeof(PendingTemp)));
+  char* path = p != nullptr ? _strdup(temp.c_str()) : nullptr;
+  if (path == nullptr) {
+    std::free(p);
+    return false;
+  }
+  p->handle = handle_of(fd);
+  p->path = path;
+  pending_temp.store(p);
+  SetConsoleCtrlHandler(remove_temp, TRUE);
+  return true;
+}
+
+void unguard_temp() {
+  SetConsoleCtrlHandler(remove_temp, FALSE);
+  if (PendingTemp* p = pending_temp.exchange(nullptr)) {
+    std::free(p->path);
+    std::free(p);
+  }
+}
+
+// Removes the temporary files beside `target` whose lock can be had: their
+// writer is gone. One that a live run writes is locked, and open without
+// leave to delete it, and stays.
+void remove_stale_temps(const std::filesystem::path& target) {
+  // ".out.dat." and a process id, "-" and a count.
+  auto ours = [](std::string_view suffix) { return suffix.find('-') != std::string_view::npos; };
+  for_each_temp_file(target, ours, [](const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    OVERLAPPED lock = append_lock_byte();
+    bool stale = LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &lock);
+    CloseHandle(h);
+    // Nothing to say if it fails: the file stays as it would without us.
+    if (stale) DeleteFileA(path.c_str());
+  });
+}
+
 }  // namespace
 
 // --- InputFile ---
 
 std::optional<InputFile> InputFile::open(const char* path) {
-  int fd = ::_open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  int fd = open_disk_file(path, _O_RDONLY);
   if (fd < 0) return std::nullopt;
-  struct _stat64 st;
-  if (::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) == _S_IFDIR) {
+  HANDLE h = handle_of(fd);
+  // The appenders' byte, shared: the size is then a record boundary.
+  OVERLAPPED lock = append_lock_byte();
+  bool locked = LockFileEx(h, 0, 0, 1, 0, &lock) != 0;
+  LARGE_INTEGER size;
+  bool sized = GetFileSizeEx(h, &size) != 0;
+  if (locked) UnlockFileEx(h, 0, 1, 0, &lock);
+  if (!sized) {
     ::_close(fd);
     return std::nullopt;
   }
-  return InputFile(fd);
+  return InputFile(fd, static_cast<std::uint64_t>(size.QuadPart));
 }
 
 InputFile::~InputFile() {
+  // Read only: a failed close loses nothing.
   if (fd_ >= 0) ::_close(fd_);
 }
 
@@ -60,12 +144,9 @@ std::uint64_t InputFile::size() const {
 
 std::size_t InputFile::read(char* buf, std::size_t n) {
   constexpr std::size_t kMaxChunk = 1 << 30;  // _read takes an unsigned count
-  int got = ::_read(fd_, buf, static_cast<unsigned>(std::min(n, kMaxChunk)));
-  if (got <= 0) return 0;
-  std::size_t text = before_ctrl_z(buf, static_cast<std::size_t>(got));
-  // Past a Ctrl-Z the file is over: every later read finds its end.
-  if (text < static_cast<std::size_t>(got)) ::_lseeki64(fd_, 0, SEEK_END);
-  return text;
+  n = wanted(std::min(n, kMaxChunk));
+  if (n == 0) return 0;
+  return took(::_read(fd_, buf, static_cast<unsigned>(n)));
 }
 
 // --- AppendFile ---
@@ -73,10 +154,10 @@ std::size_t InputFile::read(char* buf, std::size_t n) {
 std::optional<AppendFile> AppendFile::open(const char* path) {
   // Read access lets the last byte be checked; a file that allows only
   // writing is still appended to.
-  constexpr int kFlags = _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT;
-  int fd = ::_open(path, _O_RDWR | kFlags, kNewFileMode);
+  constexpr int kFlags = _O_APPEND | _O_CREAT;
+  int fd = open_disk_file(path, _O_RDWR | kFlags, kNewFileMode);
   bool readable = fd >= 0;
-  if (fd < 0) fd = ::_open(path, _O_WRONLY | kFlags, kNewFileMode);
+  if (fd < 0) fd = open_disk_file(path, _O_WRONLY | kFlags, kNewFileMode);
   if (fd < 0) return std::nullopt;
   return AppendFile(fd, readable);
 }
@@ -93,7 +174,8 @@ bool AppendFile::append_line(std::string_view line, std::size_t lead) {
   bool ok = false;
   LARGE_INTEGER size;
   if (GetFileSizeEx(h, &size)) {
-    char last = '\n';
+    // A last byte that cannot be read may be anything: a break comes first.
+    char last = size.QuadPart <= static_cast<LONGLONG>(lead) ? '\n' : ' ';
     if (readable_ && size.QuadPart > static_cast<LONGLONG>(lead)) {
       // Read at an offset, as pread does: the last byte as it is on disk now.
       OVERLAPPED at{};
@@ -102,7 +184,7 @@ bool AppendFile::append_line(std::string_view line, std::size_t lead) {
       at.Offset = pos.LowPart;
       at.OffsetHigh = pos.HighPart;
       DWORD got = 0;
-      if (!ReadFile(h, &last, 1, &got, &at) || got != 1) last = '\n';
+      if (!ReadFile(h, &last, 1, &got, &at) || got != 1) last = ' ';
     }
     std::string bytes;
     if (last != '\n') bytes += '\n';
@@ -131,20 +213,31 @@ bool AppendFile::append_line(std::string_view line, std::size_t lead) {
 
 std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
   std::filesystem::path target(path);
-  std::string stem = (target.parent_path() / ("." + target.filename().string() + ".")).string() +
+  remove_stale_temps(target);
+  std::string stem = (target.parent_path() / temp_prefix(target)).string() +
                      std::to_string(GetCurrentProcessId()) + "-";
   // A name no one else uses: the process's id, then a count past any taken.
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     std::string temp = stem + std::to_string(attempt);
     int fd = ::_open(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                      kNewFileMode);
-    if (fd >= 0) return ReplaceFile(fd, path, std::move(temp));
+    if (fd >= 0) {
+      ReplaceFile file(fd, path, std::move(temp));
+      // Held until the file is closed; without locking it is written unlocked.
+      OVERLAPPED lock = append_lock_byte();
+      LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock);
+      if (!(file.guarded_ = guard_temp(fd, file.temp_))) return std::nullopt;
+      return file;
+    }
     if (errno != EEXIST) break;
   }
   return std::nullopt;
 }
 
 ReplaceFile::~ReplaceFile() {
+  // The handler must not close the handle once it is closed here.
+  if (guarded_) unguard_temp();
+  // On the way out after a failure, which has been reported already.
   if (fd_ >= 0) ::_close(fd_);
   if (!committed_) DeleteFileA(temp_.c_str());
 }
@@ -155,6 +248,9 @@ void ReplaceFile::write(std::string_view bytes) {
 
 bool ReplaceFile::commit() {
   if (failed_ || !FlushFileBuffers(handle_of(fd_))) return false;
+  // The handler must not close the handle once it is closed here.
+  unguard_temp();
+  guarded_ = false;
   int fd = fd_;
   fd_ = -1;
   if (::_close(fd) != 0) return false;

@@ -30,11 +30,12 @@ class RecordListLoader {
   explicit RecordListLoader(InputFile& file) : file_(file) {
     // Room for the whole file as it is now; the index grows as it must,
     // and a record takes 20 bytes or more as the program writes them.
-    // Room for the whole file as it is now, and for as many records as it
-    // can hold (eight bytes or more each); pages not used are not taken.
+    // Room for the whole file as it is now, and for its records at 16
+    // bytes of the file or more each (the program writes 20 and more); the
+    // index grows if they are shorter. Pages not used are not taken.
     auto size = static_cast<std::size_t>(file.size());
     list_.text_ = LargeMemory(size + kReadBlock);
-    list_.index_ = LargeMemory((size / 8 + 16) * sizeof(RecordList::Entry));
+    list_.index_ = LargeMemory((size / 16 + 16) * sizeof(RecordList::Entry));
   }
 
   RecordList load() {
@@ -48,13 +49,16 @@ class RecordListLoader {
       if (!eof_ && len_ - pos_ < kAhead) read_more();
       std::size_t used = 0;
       ParseStatus stop = ParseStatus::end;
-      std::size_t n = parse_records(std::string_view(text() + pos_, len_ - pos_), eof_, batch,
-                                    texts, kBatch, used, stop, list_.form.encoding);
+      // After a read error the bytes read are not the end: a record that
+      // reaches their end may go on, and is unreadable.
+      std::size_t n = parse_records(std::string_view(text() + pos_, len_ - pos_), eof_ && !failed_,
+                                    batch, texts, kBatch, used, stop, list_.form.encoding);
       for (std::size_t i = 0; i < n; ++i) add(batch[i], texts[i]);
       if (n > 0) {
         pos_ += used;
         continue;
       }
+      if (stop == ParseStatus::need_more && failed_) stop = ParseStatus::unreadable;
       if (stop == ParseStatus::need_more) {
         drop_space(used);
         read_more();
@@ -112,8 +116,12 @@ class RecordListLoader {
   void read_more() {
     // The file has grown since its size was taken: a larger buffer.
     if (list_.text_.size() - len_ < kReadBlock / 2) list_.text_ = grown(list_.text_, len_);
-    std::size_t got = len_ < kMaxStart ? file_.read(text() + len_, list_.text_.size() - len_) : 0;
-    if (got == 0) eof_ = true;
+    std::size_t room = std::min(list_.text_.size() - len_, kReadBlock);
+    std::size_t got = len_ < kMaxStart ? file_.read(text() + len_, room) : 0;
+    if (got == 0) {
+      eof_ = true;
+      failed_ = file_.failed();
+    }
     len_ += got;
   }
 
@@ -129,6 +137,7 @@ class RecordListLoader {
   std::size_t len_ = 0;
   std::size_t pos_ = 0;
   bool eof_ = false;
+  bool failed_ = false;  // a read failed: what was read is not the whole file
 };
 
 std::optional<RecordList> load_record_list(const char* path) {

@@ -17,12 +17,15 @@
 namespace {
 
 std::size_t skip_space(std::string_view s, std::size_t i) {
-  while (i < s.size() && is_space(s[i])) ++i;
+  while (i < s.size() && is_file_space(s[i])) ++i;
   return i;
 }
 
-std::size_t token_end(std::string_view s, std::size_t i) {
-  while (i < s.size() && !is_space(s[i])) ++i;
+// The end of the token at `i`, looking at no more than `limit` + 1 bytes:
+// more than `limit` is all a caller needs to know of a longer one.
+std::size_t token_end(std::string_view s, std::size_t i, std::size_t limit) {
+  std::size_t stop = i + std::min(s.size() - i, limit + 1);
+  while (i < stop && !is_file_space(s[i])) ++i;
   return i;
 }
 
@@ -145,7 +148,7 @@ constexpr std::size_t kMaxChunks = 64;
 ByteClasses classify_portable(const char* p) {
   ByteClasses c;
   for (unsigned i = 0; i < kChunk; ++i) {
-    c.space |= std::uint64_t{is_space(p[i])} << i;
+    c.space |= std::uint64_t{is_file_space(p[i])} << i;
     c.nul |= std::uint64_t{p[i] == '\0'} << i;
   }
   return c;
@@ -158,11 +161,12 @@ ByteClasses classify(const char* p) {
   // \t..\r moved to the bottom of the signed range, where one comparison finds them.
   const __m128i shift = _mm_set1_epi8(0x80 - '\t');
   const __m128i below = _mm_set1_epi8(static_cast<char>(0x80 + ('\r' - '\t') + 1));
+  const __m128i ctrl_z = _mm_set1_epi8('\x1a');
   const __m128i zero = _mm_setzero_si128();
   for (unsigned i = 0; i < kChunk; i += 16) {
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i space =
-        _mm_or_si128(_mm_cmpeq_epi8(b, blank), _mm_cmplt_epi8(_mm_add_epi8(b, shift), below));
+    __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, blank), _mm_cmpeq_epi8(b, ctrl_z)),
+                                 _mm_cmplt_epi8(_mm_add_epi8(b, shift), below));
     c.space |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(space))} << i;
     c.nul |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, zero)))}
              << i;
@@ -251,14 +255,16 @@ Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding) {
   Parsed p;
   std::size_t pos = skip_space(buf, 0);
   std::size_t start = pos;
-  // Where a field starts and ends, or the status that stops the record.
-  auto field = [&](bool first, std::size_t& end) -> ParseStatus {
+  // Where a field of at most `limit` bytes starts and ends, or the status
+  // that stops the record.
+  auto field = [&](bool first, std::size_t limit, std::size_t& end) -> ParseStatus {
     pos = skip_space(buf, pos);
     if (pos == buf.size()) {
       if (!at_eof) return ParseStatus::need_more;
       return first ? ParseStatus::end : ParseStatus::unreadable;
     }
-    end = token_end(buf, pos);
+    end = token_end(buf, pos, limit);
+    if (end - pos > limit) return ParseStatus::unreadable;
     if (end == buf.size() && !at_eof) return ParseStatus::need_more;
     return ParseStatus::record;
   };
@@ -269,16 +275,12 @@ Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding) {
   };
 
   std::size_t end = 0;
-  if (auto s = field(true, end); s != ParseStatus::record) return stop(s);
+  if (auto s = field(true, kMaxNumberBytes, end); s != ParseStatus::record) return stop(s);
   auto num = scan_int(buf.substr(pos, end - pos));
   if (num.status != ScanStatus::ok) return stop(ParseStatus::unreadable);
   pos += num.length;
 
-  if (auto s = field(false, end); s != ParseStatus::record) {
-    // A name that is already too long needs no more bytes to be refused.
-    if (s == ParseStatus::need_more && buf.size() - pos > name_token_limit(encoding)) {
-      return stop(ParseStatus::unreadable);
-    }
+  if (auto s = field(false, name_token_limit(encoding), end); s != ParseStatus::record) {
     return stop(s);
   }
   std::string_view name = buf.substr(pos, end - pos);
@@ -288,12 +290,12 @@ Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding) {
   }
   pos = end;
 
-  if (auto s = field(false, end); s != ParseStatus::record) return stop(s);
+  if (auto s = field(false, kMaxNumberBytes, end); s != ParseStatus::record) return stop(s);
   auto score = scan_float(buf.substr(pos, end - pos), FloatSyntax::c_library);
   if (score.status != ScanStatus::ok) return stop(ParseStatus::unreadable);
   pos += score.length;
 
-  if (auto s = field(false, end); s != ParseStatus::record) return stop(s);
+  if (auto s = field(false, kMaxNumberBytes, end); s != ParseStatus::record) return stop(s);
   auto time = scan_int(buf.substr(pos, end - pos));
   if (time.status != ScanStatus::ok) return stop(ParseStatus::unreadable);
   pos += time.length;

@@ -1,7 +1,17 @@
 // Reading out.txt's records from bytes: four whitespace-separated fields,
-// num, name, score and time, where line breaks mean nothing. How they are
-// read (a fast reader for the common record, the general reader for every
-// other) is in record_parse_internal.h, for this and its tests.
+// num, name, score and time, where line breaks mean nothing.
+//
+// Whitespace is C's isspace in the C locale and Ctrl-Z (0x1A), which
+// Windows tools leave in text files. A token is a run of other bytes; a
+// number, a score or a time is read from a token of at most
+// kMaxNumberBytes bytes, a name is a token of at most the name limit
+// (31 bytes in a GBK file). A longer token makes its record unreadable as
+// soon as one byte too many is seen, so no record needs more bytes than
+// its four tokens can hold.
+//
+// How they are read (a fast reader for the common record, the general
+// reader for every other) is in record_parse_internal.h, for this and its
+// tests.
 #pragma once
 
 #include <cstddef>
@@ -9,15 +19,21 @@
 #include <string_view>
 
 #include "records/file_encoding.h"
+#include "records/number_text.h"
 #include "records/record_text.h"
 #include "records/student.h"
+
+inline constexpr std::size_t kMaxNumberBytes = 64;
+
+// Whitespace between the fields of out.txt.
+constexpr bool is_file_space(char c) { return is_space(c) || c == '\x1a'; }
 
 enum class ParseStatus {
   record,      // a record was read
   end,         // nothing but whitespace is left
   need_more,   // the record goes on past `buf`; `used` bytes of whitespace before it may be dropped
-  unreadable,  // not a record: a bad number, a name too long for the file or with NUL, or the file
-               // ends inside it
+  unreadable,  // not a record: a bad number, a token over its limit, a name too long for
+               // the file or with NUL, or the file ends inside it
 };
 
 // The records at the start of `buf`, as many as come at once: a run of

@@ -22,7 +22,8 @@ struct Parsed {
 };
 
 // The general reader alone, which decides every record the way fscanf
-// would; the fast reader gives the same answer for the records it takes.
+// would within the token limits; the fast reader gives the same answer for
+// the records it takes.
 // `encoding` is the file's, which sets what a name may be (name_fits).
 Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding = FileEncoding::gbk);
 
@@ -38,7 +39,8 @@ ByteClasses classify(const char* p);
 // The common records ("digits name digits.digits digits" with plain
 // separators) at the start of `text`, read many at a time into `out` (room
 // for `max`). Stops before the first record that is not such a record or
-// that comes near the end of `text`, leaving it to parse_general. Returns
+// that comes near the end of `text`, leaving it to parse_general (as it
+// does a name over kMaxNameBytes, for a larger name limit). Returns
 // the records read and sets `used` to the bytes they took, exactly as
 // parse_general would read them. With `texts`, also where each record's
 // tokens lie in `text` (room for `max`). The names it takes, 31 bytes at

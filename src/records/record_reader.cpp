@@ -11,6 +11,10 @@ constexpr std::size_t kBlock = 1 << 18;
 // Unread bytes below which the buffer is refilled first, so that the fast
 // reader finds whole runs of records rather than the end of the buffer.
 constexpr std::size_t kAhead = 1 << 13;
+// Unread bytes of one record beyond which its whitespace is squeezed: far
+// more than four tokens and their separators.
+constexpr std::size_t kSqueezeAbove = 1 << 12;
+static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buffer grow");
 }  // namespace
 
 std::optional<RecordReader> RecordReader::open(const char* path) {
@@ -27,24 +31,22 @@ void RecordReader::start() {
   if (form_.bom) pos_ = kUtf8Bom.size();
 }
 
-FileForm read_file_form(const char* path) {
-  auto reader = RecordReader::open(path);
-  return reader ? reader->form() : FileForm{};
-}
-
 std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts) {
   if (stopped_) return 0;
   if (len_ - pos_ < kAhead && !eof_) refill();
   while (true) {
+    // After a read error the bytes read are not the end: a record that
+    // reaches their end may go on, and is unreadable.
     std::size_t used = 0;
     ParseStatus stop = ParseStatus::end;
-    std::size_t n = parse_records(std::string_view(buf_.data() + pos_, len_ - pos_), eof_, out,
-                                  texts, max, used, stop, form_.encoding);
+    std::size_t n = parse_records(std::string_view(buf_.data() + pos_, len_ - pos_),
+                                  eof_ && !failed_, out, texts, max, used, stop, form_.encoding);
     if (n > 0) {
       pos_ += used;
       count_ += n;
       return n;
     }
+    if (stop == ParseStatus::need_more && failed_) stop = ParseStatus::unreadable;
     switch (stop) {
       case ParseStatus::record:
       case ParseStatus::end:
@@ -55,6 +57,8 @@ std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts)
         return 0;
       case ParseStatus::need_more:
         pos_ += used;
+        // A record's tokens are bounded, its whitespace is not.
+        if (len_ - pos_ > kSqueezeAbove) squeeze_space();
         refill();
         break;
     }
@@ -74,6 +78,23 @@ void RecordReader::refill() {
     buf_.resize(std::max(kBlock, buf_.size() * 2));
   }
   std::size_t got = file_.read(buf_.data() + len_, buf_.size() - len_);
-  if (got == 0) eof_ = true;
+  if (got == 0) {
+    eof_ = true;
+    failed_ = file_.failed();
+  }
   len_ += got;
+}
+
+void RecordReader::squeeze_space() {
+  char* out = buf_.data() + pos_;
+  const char* end = buf_.data() + len_;
+  for (const char* in = out; in != end;) {
+    if (!is_file_space(*in)) {
+      *out++ = *in++;
+      continue;
+    }
+    *out++ = ' ';
+    while (in != end && is_file_space(*in)) ++in;
+  }
+  len_ = static_cast<std::size_t>(out - buf_.data());
 }

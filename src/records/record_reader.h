@@ -1,5 +1,11 @@
 // Reads the records of out.txt one after another, in large blocks, holding
-// no more of the file than the records being read.
+// no more of the file than the records being read: up to the size the file
+// had when opened (see InputFile), in the syntax of record_parse.h.
+//
+// A read error stops the reading as an unreadable record does: the
+// records wholly read before it are used, and the record being read when
+// it came (the next one, when it came after a whole record) is the
+// unreadable one, since its bytes may go on past what was read.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +19,9 @@
 
 class RecordReader {
  public:
-  // nullopt when the file cannot be opened for reading. The file's encoding
-  // is decided here, from its start, before the first record, and holds
-  // for the whole read; a byte-order mark is skipped.
+  // nullopt when the file cannot be opened for reading (or is no regular
+  // file). The file's encoding is decided here, from its start, before the
+  // first record, and holds for the whole read; a byte-order mark is skipped.
   static std::optional<RecordReader> open(const char* path);
 
   // The encoding of the file and whether it has a byte-order mark.
@@ -28,7 +34,7 @@ class RecordReader {
   // UTF-8 file's), which the records refer to where they lie.
   std::size_t read(student* out, std::size_t max, RecordText* texts = nullptr);
   // After read returned 0: whether a record that cannot be read in full
-  // stopped it, rather than the end of the file.
+  // (or a read error) stopped it, rather than the end of the file.
   bool unreadable() const { return unreadable_; }
 
   // Records read so far.
@@ -38,22 +44,23 @@ class RecordReader {
 
  private:
   explicit RecordReader(InputFile file) : file_(std::move(file)) {}
-  // Moves the unread bytes to the front and reads more; sets eof_ at the end.
+  // Moves the unread bytes to the front and reads more; sets eof_ at the
+  // end, and failed_ as well after a read error.
   void refill();
   // Reads the start of the file and decides its encoding.
   void start();
+  // Turns each run of whitespace in the unread bytes into one space: a
+  // record spread over a huge run of spaces then still fits in a few bytes.
+  void squeeze_space();
 
   InputFile file_;
   std::string buf_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool eof_ = false;
+  bool failed_ = false;
   bool stopped_ = false;
   bool unreadable_ = false;
   std::size_t count_ = 0;
   FileForm form_;
 };
-
-// The encoding of the file at `path`, as RecordReader decides it; GBK when
-// the file cannot be read.
-FileForm read_file_form(const char* path);

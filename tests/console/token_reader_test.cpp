@@ -58,8 +58,6 @@ TEST(TokenReader, NumberTokenLongerThanSixtyFourBytesRefused) {
 // of bytes is refused all the same: no typed token is kept beyond the
 // longest a number can be.
 TEST(TokenReader, ThousandsOfDigitsRefusedWhateverTheirValue) {
-  GTEST_SKIP() << "needs typed number tokens bounded at 64 bytes (today 4096 are kept, and "
-                  "3000 zeros and a 7 read as 7)";
   const std::string zeros(3000, '0');
   FakeConsole con(zeros + "7 " + zeros + "1.5 5");
   EXPECT_EQ(read_int(con).status, ReadStatus::bad);
@@ -118,6 +116,10 @@ TEST(TokenReader, Names) {
       {"a\x1A", NameStatus::unsaveable, ""},
       {std::string(40, 'n') + "\x01", NameStatus::unsaveable, ""},
       {"\xD5\xC5\x80\xFF", NameStatus::ok, "\xD5\xC5\x80\xFF"},
+      // out.txt reads a Ctrl-Z as whitespace: a name cannot hold one.
+      {"a\x1a"
+       "b",
+       NameStatus::unsaveable, ""},
       {" \n ", NameStatus::end, ""},
   };
   for (const Case& c : cases) {

@@ -28,13 +28,22 @@ std::vector<std::string> entries(const fs::path& dir) {
   return names;
 }
 
-TEST(AppendFailure, OutTxtThatCannotBeOpenedIsReportedFirst) {
+// An add that cannot write says so before the first prompt and again after
+// the last answer; input that ends during the questions ends it silently.
+TEST(AppendFailure, OutTxtThatCannotBeOpenedIsReportedBeforeAndAfter) {
   TempDir dir;
   fs::create_directory(dir / "out.txt");
   RunResult r = run_gradebook(dir.path(), "1\n1 a 1 1\n\n");
-  EXPECT_EQ(r.out, written_screen("Cannot open the file!\n" + kAddPrompts)) << readable(r.out);
+  EXPECT_EQ(r.out, written_screen("Cannot open the file!\n" + kAddPrompts +
+                                  "无法写入 out.txt，记录未保存！\n"))
+      << readable(r.out);
   EXPECT_TRUE(fs::is_empty(dir / "out.txt"));
   EXPECT_EQ(r.status, 0);
+
+  r = run_gradebook(dir.path(), "1\n1 a");
+  EXPECT_EQ(r.out, written_screen("Cannot open the file!\n输入学生的学号：输入学生的姓名："
+                                  "输入学生的C语言成绩：\n"))
+      << readable(r.out);
 }
 
 // A directory is not a grade book: every reader says so as for a missing file.
@@ -59,14 +68,19 @@ TEST(OutTxtIsADirectory, ReadersCannotOpenIt) {
   }
 }
 
-TEST(AppendFailure, FullDiskIsReportedAndLeavesNoFragment) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+// A Ctrl-Z in out.txt (Windows' copy /a, old editors) is whitespace on both
+// builds: a trailing one ends nothing and a record after one is read.
+TEST(CtrlZInOutTxt, IsWhitespace) {
+  const std::string z = "\x1a";
   TempDir dir;
-  fs::create_symlink("/dev/full", dir / "out.txt");
-  RunResult r = run_gradebook(dir.path(), "1\n1 a 1 1\n\n");
-  EXPECT_EQ(r.out, written_screen(kAddPrompts + "无法写入 out.txt，记录未保存！\n"))
+  dir.write("out.txt", "1  a     1.0  1\r\n" + z + "2  b     2.0  2\r\n" + z);
+  RunResult r = run_gradebook(dir.path(), "2\n");
+  EXPECT_EQ(r.out, written_screen("\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n"
+                                  "\t\t\t2\tb\t2.0\t2\n"))
       << readable(r.out);
-  EXPECT_EQ(r.status, 0);
+  r = run_gradebook(dir.path(), "3\n1\n1\n50\n5\n");
+  EXPECT_EQ(r.out, written_screen(kModifyByNum + "修改成功\n")) << readable(r.out);
+  EXPECT_EQ(dir.read("out.dat"), as_written("1  a  50.0  5\n2  b  2.0  2\n"));
 }
 
 TEST(ModifyFailure, OutDatThatCannotBeReplacedStaysAsItWas) {
@@ -91,6 +105,18 @@ TEST(ModifyFailure, UnreadableOutTxtLeavesEarlierOutDat) {
   RunResult r = run_gradebook(dir.path(), "3\n1\n1\n2\n2\n");
   EXPECT_EQ(r.out, written_screen("out.txt 第2条记录无法读取，之后的内容已忽略！\n"));
   EXPECT_EQ(dir.read("out.dat"), "earlier\n");
+}
+
+// What a modify killed while it wrote leaves behind (its temporary file,
+// named as that build names it) is removed by the next modify.
+TEST(ModifyAfterAKill, RemovesTheLeftoverTemporaryFile) {
+  TempDir dir;
+  dir.write("out.txt", "1  a     1.0  1\n");
+  const std::string leftover = testing_windows_build() ? ".out.dat.4242-0" : ".out.dat.Kil1ed";
+  dir.write(leftover, "1  a  1.0");
+  RunResult r = run_gradebook(dir.path(), "3\n1\n1\n2\n2\n");
+  EXPECT_EQ(r.out, written_screen(kModifyByNum + "修改成功\n")) << readable(r.out);
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
 }
 
 TEST(RunAfterRun, SecondChangeStartsAgainFromOutTxt) {
@@ -149,7 +175,8 @@ TEST(BigGradeBook, MillionRecordsLoadAndTheLastIsChanged) {
 TEST(BigGradeBook, HugeTokenAcrossReadBlocks) {
   TempDir dir;
   std::string spaces(3 << 20, ' ');
-  std::string zeros(3 << 20, '0');
+  // As long as a score's token may be.
+  std::string zeros(60, '0');
   dir.write("out.txt", "1 a 1 1\n" + spaces + "2" + spaces + "b " + zeros + "85.5 2\n3 c 3 3\n");
   RunResult r = run_gradebook(dir.path(), "2\n");
   EXPECT_EQ(r.out, written_screen("\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n"

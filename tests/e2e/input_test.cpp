@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/scenario.h"
+#include "support/program.h"
 
 namespace {
 
@@ -124,11 +125,36 @@ INSTANTIATE_TEST_SUITE_P(
 // A number typed as thousands of digits is refused, even when its value
 // would fit (leading zeros).
 TEST(TypedNumber, ThousandsOfDigitsRefused) {
-  GTEST_SKIP() << "needs typed number tokens bounded at 64 bytes (today 3000 zeros and a 7 "
-                  "are taken as 7)";
   check_scenario({"LeadingZeros", "", "1\n" + std::string(3000, '0') + "7\n1 a 1 1\n\n",
                   kNum + kBad + kPrompts, "1  a     1.0  1\n"});
 }
+
+// On Linux a typed Ctrl-Z is an ordinary byte, which out.txt would read
+// as whitespace: a name holding one cannot be stored. (On Windows it ends
+// input, as the Windows-only tests show.)
+TEST(InputCtrlZ, NameHoldingOneIsRefused) {
+  if (testing_windows_build()) GTEST_SKIP() << "a typed Ctrl-Z ends input on Windows";
+  check_scenario({"NameWithCtrlZ", "",
+                  "1\n1\na\x1a"
+                  "b\nok 1 1\n\n",
+                  kNum + kName + "姓名含有无法保存的字符，请重新输入！\n" + kName + kScore + kTime,
+                  "1  ok    1.0  1\n"});
+}
+
+// A record after one that cannot be read would never be seen again: the
+// add reads out.txt first, as a listing does, and then asks nothing.
+const std::string kNotSaved = "无法写入 out.txt，记录未保存！\n";
+const std::string kExcelHeader = "学号\t姓名\t成绩\t时间\r\n1  a     1.0  1\r\n";
+INSTANTIATE_TEST_SUITE_P(
+    UnreadableOutTxt, InputTest,
+    testing::Values(Scenario{"HeaderRowFromASpreadsheet", kExcelHeader, "1\n5 b 2 2\n\n",
+                             "out.txt 第1条记录无法读取，之后的内容已忽略！\n" + kNotSaved},
+                    Scenario{"BrokenRecordInTheMiddle",
+                             "1  a     1.0  1\n2 b x 2\n3  c     3.0  3\n", "1\n5 b 2 2\n\n",
+                             "out.txt 第2条记录无法读取，之后的内容已忽略！\n" + kNotSaved},
+                    Scenario{"LastRecordCut", kThree + "4 d", "1\n5 b 2 2\n\n",
+                             "out.txt 第4条记录无法读取，之后的内容已忽略！\n" + kNotSaved}),
+    ScenarioName());
 
 // A dialogue broken off leaves out.txt made (or as it was) and unwritten.
 INSTANTIATE_TEST_SUITE_P(

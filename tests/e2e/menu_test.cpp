@@ -83,4 +83,55 @@ TEST(MenuLayout, IgnoresArgumentsAndStandardError) {
   EXPECT_FALSE(dir.exists("out.dat"));
 }
 
+// Exactly one argument, exactly --version or --help, prints and ends; any
+// other command line starts the run as usual (a file dropped onto the
+// program arrives as one).
+TEST(CommandLine, VersionAndHelpOnlyAsTheSoleArgument) {
+  const std::string help =
+      "成绩册（gradebook）：登记、列出、修改、查询学生的C语言成绩，按分数段显示。\n"
+      "用法：gradebook            显示菜单，每次运行做一项操作\n"
+      "      gradebook --help     显示本说明\n"
+      "      gradebook --version  显示版本\n"
+      "成绩册文件 out.txt 和修改后的副本 out.dat 都在启动程序时所在的文件夹里。\n" +
+      std::string(testing_windows_build()
+                      ? "使用说明：gradebook.exe 所在文件夹里的“使用说明.txt”。\n"
+                      : "使用说明：man gradebook，以及 /usr/share/doc/gradebook/使用说明.md。\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string out;  // UTF-8; empty: the menu, as without arguments
+  } cases[] = {
+      {{"--version"}, "gradebook " GRADEBOOK_VERSION "\n"},
+      {{"--help"}, help},
+      {{"--version", "--help"}, ""},
+      {{"--help", "x"}, ""},
+      {{"-version"}, ""},
+      {{"--Help"}, ""},
+      {{"--version="}, ""},
+      {{"C:\\成绩\\out.txt"}, ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Launch how;
+    how.args = c.args;
+    RunResult r = RunningProgram(dir.path(), "0\n", how).wait();
+    EXPECT_EQ(r.status, 0) << c.args[0];
+    EXPECT_EQ(r.out, c.out.empty() ? written_screen("") : as_written(gbk(c.out)))
+        << c.args[0] << ": " << readable(r.out);
+    EXPECT_FALSE(dir.exists("out.txt"));
+  }
+}
+
+TEST(CommandLine, HelpInTheConsolesEncoding) {
+  if (testing_windows_build()) GTEST_SKIP() << "the locale means nothing on Windows";
+  if (!utf8_locale_installed()) GTEST_SKIP() << kNoUtf8Locale;
+  TempDir dir;
+  Launch how;
+  how.args = {"--help"};
+  how.env = kUtf8Console;
+  RunResult r = RunningProgram(dir.path(), "", how).wait();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("成绩册（gradebook）：")) << r.out;
+  EXPECT_NE(r.out.find("使用说明："), std::string::npos) << r.out;
+}
+
 }  // namespace

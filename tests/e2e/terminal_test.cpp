@@ -298,4 +298,70 @@ TEST(RealTerminal, WindowsConsoleAtUtf8) { add_then_list_at_windows_console("650
 // typed right. GBK bytes written as they are would show as garbage here.
 TEST(RealTerminal, WindowsConsoleAtCodePage437) { add_then_list_at_windows_console("437"); }
 
+// A double-click or a shortcut starts the Windows program alone on a new
+// console, whose window closes with it: then, and only then, the run ends
+// by asking for Enter. Under Wine a program started directly in the
+// terminal is alone on its console, one started through cmd is not. The
+// texts' look depends on the console's code page, so only what stands on
+// the screen after the closing banner is checked, and whether the program
+// is still running.
+TEST(RealTerminal, WindowsWindowWaitsForEnterOnlyWhenAlone) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: no real terminal to run in";
+  if (!testing_windows_build()) GTEST_SKIP() << "a console of the Windows build";
+  std::string exe = "Z:" + program_under_test().exe;
+  std::replace(exe.begin(), exe.end(), '/', '\\');
+  const std::string runner = program_under_test().runner;
+  const std::string stars(33, '*');  // the menu's first and last lines
+
+  struct Case {
+    std::string command;
+    bool waits;
+  };
+  TempDir dir;
+  Tmux tmux(dir.path());
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
+  for (const Case& c :
+       {Case{runner + " '" + exe + "'", true}, Case{runner + " cmd /c '" + exe + "'", false}}) {
+    SCOPED_TRACE(c.command);
+    // A screen without the last run's menu.
+    tmux.type_line("clear");
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen_text().find(stars) == std::string::npos; }));
+    tmux.type_line(c.command);
+    ASSERT_TRUE(tmux.wait_for([&] {
+      std::string text = tmux.screen_text();
+      std::size_t first = text.find(stars);
+      return first != std::string::npos && text.find(stars, first + 1) != std::string::npos;
+    })) << tmux.screen_text();
+    tmux.type_line("0");
+    ASSERT_TRUE(tmux.wait_for_text("-----*****")) << tmux.screen_text();
+    // What stands after the banner: its blank lines, then the prompt or the shell's.
+    auto after_banner = [&] {
+      std::vector<std::string> lines = tmux.screen(), shown;
+      auto banner = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) {
+        return l.find("-----*****") != std::string::npos;
+      });
+      for (auto l = banner.base(); l != lines.end(); ++l) {
+        if (!l->empty()) shown.push_back(*l);
+      }
+      return shown;
+    };
+    const auto shell = [&] { return tmux.foreground_command() == "sh"; };
+    if (c.waits) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      EXPECT_FALSE(shell()) << "the window would close: " << tmux.screen_text();
+      std::vector<std::string> shown = after_banner();
+      ASSERT_EQ(shown.size(), 1u) << tmux.screen_text();
+      EXPECT_NE(shown[0], "#");
+      EXPECT_NE(shown[0], "$");
+      tmux.type_line("");
+      EXPECT_TRUE(tmux.wait_for(shell)) << "Enter closes it: " << tmux.screen_text();
+    } else {
+      ASSERT_TRUE(tmux.wait_for(shell)) << "it waited: " << tmux.screen_text();
+      for (const std::string& l : after_banner()) {
+        EXPECT_TRUE(l == "#" || l == "$") << "after the banner: " << l;
+      }
+    }
+  }
+}
+
 }  // namespace

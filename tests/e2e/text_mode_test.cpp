@@ -1,5 +1,5 @@
 // What only the Windows build does, as text mode has it there: a Ctrl-Z
-// ends typed input and ends out.txt (old DOS editors end a file with one).
+// ends typed input. (In out.txt it is whitespace on both builds.)
 #include <gtest/gtest.h>
 
 #include "e2e/scenario.h"
@@ -10,7 +10,6 @@ namespace {
 const std::string kNum = "输入学生的学号：";
 const std::string kName = "输入学生的姓名：";
 const std::string kScore = "输入学生的C语言成绩：";
-const std::string kHeading = "\t\t\t全部的学生信息：\n";
 
 class TextModeTest : public testing::TestWithParam<Scenario> {
  protected:
@@ -27,11 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, TextModeTest,
     testing::Values(Scenario{"EndsInputAtTheChoice", std::nullopt, kCtrlZ + "2\n", "\n"},
                     Scenario{"EndsInputInsideAnAnswer", "", "1\n1 a" + kCtrlZ + " 1 1\n\n",
-                             kNum + kName + kScore + "\n"},
-                    Scenario{"EndsOutTxtAtItsEnd", "1  a     1.0  1\r\n" + kCtrlZ, "2\n",
-                             kHeading + "\t\t\t1\ta\t1.0\t1\n"},
-                    Scenario{"HidesWhatFollowsInOutTxt", "1 a 1 1\n" + kCtrlZ + "2 b 2 2\n", "2\n",
-                             kHeading + "\t\t\t1\ta\t1.0\t1\n"}),
+                             kNum + kName + kScore + "\n"}),
     ScenarioName());
 
 }  // namespace

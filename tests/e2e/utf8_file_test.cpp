@@ -46,11 +46,16 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
-std::string replaced(std::string s, std::string_view what, std::string_view with) {
-  for (std::size_t at = 0; (at = s.find(what, at)) != std::string::npos; at += with.size()) {
-    s.replace(at, what.size(), with);
+// Built by appending: g++ 12 warns falsely (-Wrestrict) on replace() in place when optimising.
+std::string replaced(std::string_view s, std::string_view what, std::string_view with) {
+  std::string out;
+  for (std::size_t at = 0;;) {
+    std::size_t next = s.find(what, at);
+    out.append(s.substr(at, next == std::string_view::npos ? next : next - at));
+    if (next == std::string_view::npos) return out;
+    out.append(with);
+    at = next + what.size();
   }
-  return s;
 }
 
 void check_on(const Case& c, ConsoleKind console) {

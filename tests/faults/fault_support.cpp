@@ -84,8 +84,10 @@ std::vector<std::string> entries(const fs::path& dir) {
 std::vector<student> numbered_records(int n) {
   std::vector<student> records;
   for (int i = 1; i <= n; ++i) {
-    records.push_back(
-        make_student(i, "s" + std::to_string(i), static_cast<float>(i % 100) + 0.5f, i));
+    // Appended, not "s" + std::to_string(i): g++ 12 warns falsely (-Wrestrict) on that.
+    std::string name = "s";
+    name += std::to_string(i);
+    records.push_back(make_student(i, name, static_cast<float>(i % 100) + 0.5f, i));
   }
   return records;
 }

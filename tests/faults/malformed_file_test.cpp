@@ -144,10 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"NulAfterTime", "1 a 1 1\0\n3 c 3 3\n"s, {rec(1, "a", 1, 1)}, 2},
         Malformed{"TenMegabyteName", "1 a 1 1\n2 {10MB x} 2 2\n3 c 3 3\n", {rec(1, "a", 1, 1)}, 2},
         Malformed{"TenMegabyteNumber", "1 a 1 1\n{10MB 9} b 2 2\n", {rec(1, "a", 1, 1)}, 2},
-        Malformed{"TenMegabyteScoreThatReads",
-                  "1 a 1 1\n2 b {10MB 0}5.5 2\n",
-                  {rec(1, "a", 1, 1), rec(2, "b", 5.5f, 2)},
-                  0},
+        Malformed{"TenMegabyteScore", "1 a 1 1\n2 b {10MB 0}5.5 2\n", {rec(1, "a", 1, 1)}, 2},
         Malformed{"TenMegabytesOfSpaceBetweenRecords",
                   "1 a 1 1{10MB  }2 b 2 2{10MB  }",
                   {rec(1, "a", 1, 1), rec(2, "b", 2, 2)},
@@ -177,7 +174,10 @@ TEST(MalformedFile, RandomBytes) {
     std::string file;
     for (int piece = below(12); piece >= 0; --piece) {
       if (round % 5 != 0 && below(3) == 0) {
-        file += out_txt_of({rec(below(50), "n" + std::to_string(below(9)), below(59), below(99))});
+        // Appended, not "n" + std::to_string(...): g++ 12 warns falsely (-Wrestrict) on that.
+        std::string name = "n";
+        name += std::to_string(below(9));
+        file += out_txt_of({rec(below(50), name, below(59), below(99))});
         continue;
       }
       for (int n = below(round % 3 == 0 ? 3000 : 40); n >= 0; --n)

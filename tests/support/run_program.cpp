@@ -72,7 +72,7 @@ RunningProgram::RunningProgram(const std::filesystem::path& dir, std::string_vie
   int pipe_ends[2] = {-1, -1};
   if (how.input_by_pipe) {
     // A program that ends early must not kill the test as it sends.
-    signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGPIPE, SIG_IGN);
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   }
 
@@ -100,6 +100,11 @@ RunningProgram::RunningProgram(const std::filesystem::path& dir, std::string_vie
     close(err);
     if (how.close_stdin) close(0);
     if (how.close_stdout) close(1);
+    for (const auto& [resource, value] : how.limits) {
+      struct rlimit limit = {value, value};
+      if (setrlimit(resource, &limit) != 0) _exit(127);
+    }
+    if (how.user != 0 && (setgid(how.user) != 0 || setuid(how.user) != 0)) _exit(127);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -156,12 +161,15 @@ RunResult RunningProgram::kill() {
   return collect(status);
 }
 
+void RunningProgram::signal(int sig) const { ::kill(pid_, sig); }
+
 RunResult RunningProgram::collect(int status) {
   pid_ = -1;
   RunResult r;
   r.out = slurp(io_ + "/stdout");
   r.err = slurp(io_ + "/stderr");
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return r;
 }
 

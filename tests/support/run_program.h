@@ -2,6 +2,7 @@
 // scripted standard input and standard output captured byte for byte.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@ struct RunResult {
   std::string out;  // standard output
   std::string err;  // standard error
   int status = -1;  // exit status, or -1 when killed or timed out
+  int signal = 0;   // the signal that ended the run, if one did
 };
 
 // Extra environment settings ("NAME=value"); LC_ALL=C unless one sets it.
@@ -49,6 +51,9 @@ struct Launch {
   bool input_by_pipe = false;        // standard input is a pipe fed by send(); the input is unused
   const Program* program = nullptr;  // the build to run; nullptr: program_under_test()
   std::vector<std::string> args;     // command-line arguments for the program
+  // Resource limits set for the run alone (RLIMIT_AS, RLIMIT_FSIZE, ...).
+  std::vector<std::pair<int, rlim_t>> limits;
+  uid_t user = 0;  // when not 0, the run's user and group id (the test must be root)
 };
 
 // A run that the test may stop midway. Safe to start from several threads
@@ -72,6 +77,8 @@ class RunningProgram {
   RunResult wait();
   // Kills the run with SIGKILL at once and reaps it.
   RunResult kill();
+  // Sends `sig` to the run, which is not reaped.
+  void signal(int sig) const;
 
  private:
   RunResult collect(int status);

@@ -1,0 +1,95 @@
+# What `cmake --install` puts where, and the packages CPack makes of it
+# (`cmake --build BUILD --target package`): a .deb and a .tar.gz from the
+# Linux build, a .zip and an installer from the MinGW build.
+include(GNUInstallDirs)
+
+set(guide ${PROJECT_SOURCE_DIR}/docs/使用说明.md)
+if(WIN32)
+  # Everything in one folder beside the .exe, as Windows users expect, the
+  # texts made for Notepad.
+  set(windows_texts ${PROJECT_BINARY_DIR}/windows_texts)
+  add_custom_command(
+    OUTPUT ${windows_texts}/使用说明.txt ${windows_texts}/LICENSE.txt
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${guide} -DOUTPUT=${windows_texts}/使用说明.txt -DBOM=ON
+            -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/LICENSE
+            -DOUTPUT=${windows_texts}/LICENSE.txt -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+    DEPENDS ${guide} ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+    COMMENT "Making the guide and the license for Windows")
+  add_custom_target(gradebook_windows_texts ALL
+                    DEPENDS ${windows_texts}/使用说明.txt ${windows_texts}/LICENSE.txt)
+  install(TARGETS gradebook RUNTIME DESTINATION .)
+  install(FILES ${windows_texts}/使用说明.txt ${windows_texts}/LICENSE.txt DESTINATION .)
+else()
+  install(TARGETS gradebook RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES docs/man/gradebook.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES docs/man/gradebook.zh_CN.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1
+          RENAME gradebook.1)
+  install(FILES README.md ${guide} packaging/debian/copyright packaging/debian/changelog
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Debian wants man pages and the changelog compressed (gzip -9n: no name,
+  # no time, so the package is the same bytes every time). CPack runs the
+  # install in its own process, after cmake/cpack_generator.cmake has named
+  # the package being made.
+  set(mandir ${CMAKE_INSTALL_MANDIR})
+  set(docdir ${CMAKE_INSTALL_DOCDIR})
+  install(CODE "
+    if(\"\$ENV{GRADEBOOK_CPACK_GENERATOR}\" STREQUAL \"DEB\")
+      set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+      foreach(file ${mandir}/man1/gradebook.1 ${mandir}/zh_CN/man1/gradebook.1 ${docdir}/changelog)
+        execute_process(COMMAND gzip -9nf \"\${root}/\${file}\" RESULT_VARIABLE rc)
+        if(NOT rc EQUAL 0)
+          message(FATAL_ERROR \"gzip \${root}/\${file} failed\")
+        endif()
+      endforeach()
+    endif()")
+endif()
+
+set(CPACK_PACKAGE_NAME gradebook)
+set(CPACK_PACKAGE_VENDOR "The gradebook authors")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console grade book of students' C-language scores")
+set(CPACK_PACKAGE_CONTACT "Gradebook Maintainers <maintainers@gradebook.example.org>")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_generator.cmake)
+set(CPACK_SOURCE_GENERATOR "")
+
+if(WIN32)
+  set(CPACK_SYSTEM_NAME windows-x86_64)
+  set(CPACK_GENERATOR ZIP)
+  find_program(GRADEBOOK_MAKENSIS makensis)
+  if(GRADEBOOK_MAKENSIS)
+    list(APPEND CPACK_GENERATOR NSIS)
+    set(CPACK_NSIS_EXECUTABLE ${GRADEBOOK_MAKENSIS})
+    # Our own installer script (packaging/windows/NSIS.template.in): one
+    # user, no administrator, a working folder in Documents.
+    list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging/windows)
+  else()
+    list(APPEND left_out "the installer (makensis not found: apt-get install nsis)")
+  endif()
+else()
+  set(CPACK_GENERATOR DEB TGZ)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  # The dependencies from what the binary links (dpkg-dev's dpkg-shlibdeps).
+  find_program(GRADEBOOK_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(GRADEBOOK_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  else()
+    list(APPEND left_out "the .deb's dependencies (dpkg-shlibdeps not found: apt-get install dpkg-dev)")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_SECTION education)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Gradebook Maintainers <maintainers@gradebook.example.org>")
+  # The synopsis is the summary; CPack indents these lines under it.
+  set(CPACK_PACKAGE_DESCRIPTION
+      "A grade book for teachers and students, in Simplified Chinese, that runs
+in a terminal. Each run shows a menu and does one thing: add a student's
+number, name, score and time; list the grade book; change one student's
+score; look one student up by number or name; or show the students by
+score band. The grade book is the file out.txt, in GBK, in the directory
+the program is started in; a changed copy is written to out.dat.")
+endif()
+include(CPack)

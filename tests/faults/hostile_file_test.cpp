@@ -1,0 +1,329 @@
+// The world around the files misbehaves: out.txt is no regular file, holds
+// an endless token or fails to read, allows only writing; a file-size or
+// memory limit; signals and kills during a modify; an append under way
+// while another run reads. The user is told, nothing hangs, and no file
+// changes but as a completed operation allows.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "e2e/scenario.h"
+#include "faults/fault_support.h"
+#include "support/gbk.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const std::string kListHeading = "\t\t\t全部的学生信息：\n";
+const std::string kThree = "1  a     1.0  1\n2  b     2.0  2\n3  c     3.0  3\n";
+
+bool is_temporary(const fs::path& p) { return p.filename().string().starts_with(".out.dat."); }
+
+std::vector<std::string> temporaries(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const std::string& name : entries(dir)) {
+    if (is_temporary(name)) found.push_back(name);
+  }
+  return found;
+}
+
+// out.txt as something other than a regular file: each choice meets it as
+// a file that cannot be opened, at once.
+TEST(OutTxtNotARegularFile, IsAFileThatCannotBeOpened) {
+  const std::vector<std::string> kinds = {"fifo", "directory", "device", "socket"};
+  for (const std::string& kind : kinds) {
+    for (const std::string choice : {"1", "2", "3", "4", "5"}) {
+      SCOPED_TRACE(kind + ", choice " + choice);
+      TempDir dir;
+      fs::path out_txt = dir / "out.txt";
+      int sock = -1;
+      if (kind == "fifo") {
+        ASSERT_EQ(::mkfifo(out_txt.c_str(), 0644), 0);
+      }
+      if (kind == "directory") fs::create_directory(out_txt);
+      if (kind == "device") fs::create_symlink("/dev/zero", out_txt);
+      if (kind == "socket") {
+        sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        ASSERT_LT(out_txt.string().size(), sizeof addr.sun_path);
+        std::strcpy(addr.sun_path, out_txt.c_str());
+        ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(::listen(sock, 1), 0);
+      }
+      const std::string input = choice == "1" ? "1\n5 b 2 2\n\n" : choice + "\n1\n1\n50\n5\n";
+      RunResult r = run_gradebook(dir.path(), input);
+      std::string expected;
+      if (choice == "1") {
+        expected = gbk(whole_screen("Cannot open the file!\n" + kAddPrompts + kAppendFailed));
+      } else {
+        // What a missing out.txt gets.
+        TempDir missing;
+        expected = run_gradebook(missing.path(), input).out;
+        EXPECT_TRUE(expected.find("Cannot open the file!") != std::string::npos);
+      }
+      EXPECT_EQ(r.out, expected) << readable(r.out);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.txt"});
+      if (sock >= 0) ::close(sock);
+    }
+  }
+}
+
+// Peak memory of the runs this test process has waited for.
+long peak_child_kib() {
+  struct rusage use {};
+  ::getrusage(RUSAGE_CHILDREN, &use);
+  return use.ru_maxrss;
+}
+
+#ifdef GRADEBOOK_SANITIZED
+constexpr long kFewMiB = 512 << 10;  // the sanitizers' own memory
+#else
+constexpr long kFewMiB = 32 << 10;
+#endif
+
+// No token is kept beyond the longest its field may be: an endless one
+// makes record 1 unreadable at once, in a few MiB.
+TEST(EndlessToken, MakesItsRecordUnreadableInBoundedMemory) {
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+    bool sparse;  // NUL bytes, taking no disk
+  } cases[] = {{"two gigabytes of NUL", std::size_t{2} << 30, true},
+               {"one enormous line", std::size_t{64} << 20, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = (dir / "out.txt").string();
+    if (c.sparse) {
+      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.bytes)), 0);
+      ::close(fd);
+    } else {
+      dir.write("out.txt", std::string(c.bytes, 'x'));
+    }
+    for (const char* input : {"2\n", "4\n1\n1\n"}) {
+      RunResult r = run_gradebook(dir.path(), input);
+      EXPECT_NE(r.out.find(gbk(unreadable_line(1))), std::string::npos) << readable(r.out);
+      EXPECT_EQ(r.status, 0);
+    }
+  }
+  EXPECT_LT(peak_child_kib(), kFewMiB);
+}
+
+// A program run with the failing read(2) preloaded: out.txt fails with EIO
+// from `offset` on.
+std::vector<std::string> failing_reads_from(std::size_t offset) {
+  std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+  if (const char* opts = std::getenv("ASAN_OPTIONS")) asan += ":"s + opts;
+  return {"LD_PRELOAD="s + FAILING_READ_LIB, "GRADEBOOK_FAIL_READ_AT=" + std::to_string(offset),
+          asan};
+}
+
+// A read error in the middle of out.txt is an unreadable record: listing
+// and look-up go on with the records before it, modify and add write
+// nothing.
+TEST(ReadErrorInOutTxt, IsAnUnreadableRecord) {
+  TempDir dir;
+  dir.write("out.txt", kThree);
+  dir.write("out.dat", "earlier\n");
+  auto env = failing_reads_from(kThree.find("3  c"));  // record 2 whole, record 3 not
+  const std::string warning = unreadable_line(3);
+  struct Case {
+    std::string input;
+    std::string shown;
+  } cases[] = {
+      {"2\n", kListHeading + "\t\t\t1\ta\t1.0\t1\n\t\t\t2\tb\t2.0\t2\n" + warning},
+      {"4\n1\n2\n", warning +
+                        "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的学号：" +
+                        "2b2.02\n"},
+      {"3\n1\n2\n50\n5\n", warning},
+      {"5\n", warning + "\t\t\t1a1.01\n\n\n\t\t\t  60分以下学生的信息!\n" +
+                  "\t\t\t2b2.02\n\n\n\t\t\t  60分以下学生的信息!\n"},
+      {"1\n5 e 2 2\n\n", warning + kAppendFailed},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_gradebook(dir.path(), c.input, env);
+    EXPECT_EQ(r.out, gbk(whole_screen(c.shown))) << c.input << readable(r.out);
+    EXPECT_EQ(r.status, 0);
+  }
+  EXPECT_EQ(dir.read("out.txt"), kThree);
+  EXPECT_EQ(dir.read("out.dat"), "earlier\n");
+}
+
+// Whether every user may run `exe`: it and each directory above it are
+// open to others.
+bool others_may_run(const fs::path& exe) {
+  for (fs::path p = fs::absolute(exe); p != p.root_path(); p = p.parent_path()) {
+    std::error_code ec;
+    fs::perms perms = fs::status(p, ec).permissions();
+    if (ec || (perms & fs::perms::others_exec) == fs::perms::none) return false;
+  }
+  return true;
+}
+
+// A drop box: out.txt that its user may write but not read. Its last byte
+// cannot be checked, so a line break goes first.
+TEST(WriteOnlyOutTxt, WithoutFinalBreakGetsOneBeforeTheRecord) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user (as CI does)";
+  if (!others_may_run(gradebook_path())) {
+    GTEST_SKIP() << "another user may not run " << gradebook_path() << " from where it lies";
+  }
+  TempDir dir;
+  const std::string last_without_break = "9  old   1.0  9";
+  dir.write("out.txt", last_without_break);
+  fs::permissions(dir.path(), fs::perms::all);
+  fs::permissions(dir / "out.txt",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+  Launch how;
+  how.user = 65534;  // nobody
+  RunResult r = RunningProgram(dir.path(), "1\n1 a 1 1\n\n", how).wait();
+  EXPECT_EQ(r.out, gbk(whole_screen(kAddPrompts))) << readable(r.out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("out.txt"), last_without_break + "\n1  a     1.0  1\n");
+}
+
+// Under a file-size limit the write fails as on a full disk; the limit's
+// signal does not end the run.
+TEST(FileSizeLimit, IsAFullDisk) {
+  std::vector<student> records = numbered_records(1000);
+  const std::string book = out_txt_of(records);
+  const rlim_t limit = 8192;
+  ASSERT_GT(book.size(), limit);
+  {
+    TempDir dir;
+    dir.write("out.txt", book);
+    dir.write("out.dat", "earlier\n");
+    Launch how;
+    how.limits = {{RLIMIT_FSIZE, limit}};
+    RunResult r = RunningProgram(dir.path(), "3\n1\n7\n99\n9\n", how).wait();
+    EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + kSaveFailed))) << readable(r.out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(dir.read("out.dat"), "earlier\n");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+  }
+  for (std::size_t size : {std::size_t{limit}, std::size_t{limit - 3}}) {
+    TempDir dir;
+    const std::string small = std::string(size - 1, ' ') + "\n";
+    dir.write("out.txt", small);
+    Launch how;
+    how.limits = {{RLIMIT_FSIZE, limit}};
+    RunResult r = RunningProgram(dir.path(), "1\n42 new 1 1\n\n", how).wait();
+    EXPECT_EQ(r.out, gbk(whole_screen(kAddPrompts + kAppendFailed))) << readable(r.out);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(dir.read("out.txt"), small) << "no fragment may stay";
+  }
+}
+
+// Memory that runs out ends the operation with a word, not an abort.
+TEST(MemoryLimit, RunsOutWithAWordAndOutDatUntouched) {
+#ifdef GRADEBOOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  TempDir dir;
+  {
+    std::string book;
+    book.reserve(std::size_t{160} << 20);
+    for (int i = 1; i <= 5'000'000; ++i) {
+      book += std::to_string(i);
+      book += "  s  1.0  1\n";
+    }
+    dir.write("out.txt", book);
+  }
+  dir.write("out.dat", "earlier\n");
+  Launch how;
+  how.limits = {{RLIMIT_AS, rlim_t{150000} * 1024}};
+  for (const char* input : {"4\n1\n5000000\n", "3\n1\n5000000\n50\n5\n"}) {
+    RunResult r = RunningProgram(dir.path(), input, how).wait();
+    EXPECT_EQ(r.out, gbk(whole_screen("内存不足，操作未完成！\n"))) << readable(r.out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.signal, 0);
+  }
+  EXPECT_EQ(dir.read("out.dat"), "earlier\n");
+  EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+}
+
+// A grade book large enough that writing out.dat takes a while.
+constexpr int kBigBook = 300'000;
+
+// Interrupted, hung up or terminated while it writes out.dat, the program
+// removes its temporary file and ends by that signal.
+TEST(SignalDuringModify, RemovesTheTemporaryFile) {
+  TempDir dir;
+  dir.write("out.txt", out_txt_of(numbered_records(kBigBook)));
+  const std::string input = "3\n1\n" + std::to_string(kBigBook) + "\n77\n8\n";
+  int caught = 0;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      RunningProgram run(dir.path(), input);
+      while (!run.finished() && temporaries(dir.path()).empty()) {
+      }
+      run.signal(sig);
+      RunResult r = run.wait();
+      EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{}) << strsignal(sig);
+      if (r.signal == 0) continue;  // done before the signal came
+      EXPECT_EQ(r.signal, sig);
+      ++caught;
+      break;
+    }
+  }
+  EXPECT_GT(caught, 0) << "no signal came while out.dat was written";
+}
+
+// A temporary file that no live run holds (its run was killed) is removed
+// by the next modify; one that a live run holds stays.
+TEST(StaleTemporaryFile, NextModifyRemovesItButNotALiveOne) {
+  TempDir dir;
+  dir.write("out.txt", kThree);
+  dir.write(".out.dat.Stale1", "left by a killed run");
+  dir.write(".out.dat.Live12", "being written");
+  dir.write(".out.dat.keep", "not a name of ours");
+  int live = ::open((dir / ".out.dat.Live12").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  RunResult r = run_gradebook(dir.path(), "3\n1\n2\n50\n5\n");
+  ::close(live);
+  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + "修改成功\n"))) << readable(r.out);
+  EXPECT_EQ(entries(dir.path()),
+            (std::vector<std::string>{".out.dat.Live12", ".out.dat.keep", "out.dat", "out.txt"}));
+}
+
+// A listing that starts while another run appends waits for the whole line:
+// the size it reads up to is taken under a shared lock.
+TEST(ReadDuringAppend, SeesTheWholeLine) {
+  TempDir dir;
+  dir.write("out.txt", "1  a     1.0  1\n");
+  int fd = ::open((dir / "out.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  ASSERT_EQ(::write(fd, "2  b  ", 6), 6);
+  RunningProgram run(dir.path(), "2\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(::write(fd, "   2.0  2\n", 10), 10);
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  RunResult r = run.wait();
+  EXPECT_EQ(r.out, gbk(whole_screen(kListHeading + "\t\t\t1\ta\t1.0\t1\n\t\t\t2\tb\t2.0\t2\n")))
+      << readable(r.out);
+}
+
+}  // namespace

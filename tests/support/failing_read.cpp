@@ -1,0 +1,42 @@
+// A stand-in for read(2), preloaded into the program (or linked into a
+// test) to play a disk that fails: once GRADEBOOK_FAIL_READ_AT is set, a
+// read of a file named out.txt fails with EIO from that offset on; a read
+// across it first returns the bytes before it. Everything else reads as
+// usual.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using ReadFn = ssize_t (*)(int, void*, size_t);
+
+bool names_out_txt(int fd) {
+  std::string link = "/proc/self/fd/" + std::to_string(fd);
+  char target[4096];
+  ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+  constexpr std::string_view kName = "/out.txt";
+  return n >= static_cast<ssize_t>(kName.size()) &&
+         std::string_view(target + n - kName.size(), kName.size()) == kName;
+}
+
+}  // namespace
+
+extern "C" ssize_t read(int fd, void* buf, size_t n) {
+  static const auto real = reinterpret_cast<ReadFn>(::dlsym(RTLD_NEXT, "read"));
+  const char* at = std::getenv("GRADEBOOK_FAIL_READ_AT");
+  if (at != nullptr && names_out_txt(fd)) {
+    off_t limit = std::strtoll(at, nullptr, 10);
+    off_t pos = ::lseek(fd, 0, SEEK_CUR);
+    if (pos >= limit) {
+      errno = EIO;
+      return -1;
+    }
+    if (pos >= 0 && static_cast<off_t>(n) > limit - pos) n = static_cast<size_t>(limit - pos);
+  }
+  return real(fd, buf, n);
+}
