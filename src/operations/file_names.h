@@ -24,8 +24,6 @@ class FileNames {
   // Replaces each of the `n` records' names by what the console shows for
   // it; their `texts`, if any, then no longer stand for them.
   void show(student* records, RecordText* texts, std::size_t n);
-  // Whether show changes names, so that a record's tokens cannot stand for it.
-  bool shows_other_bytes() const { return utf8_ != nullptr; }
   // A typed name as the file would hold it, to compare with its names.
   std::string typed(std::string_view name);
   // A typed name made into the file's bytes for storing: ok, or unsaveable
