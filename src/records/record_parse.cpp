@@ -87,7 +87,12 @@ std::uint32_t digits_value(std::uint64_t w, unsigned n) {
   std::uint64_t d0 = w2 & 0x0F;
   std::uint64_t d1 = (w2 >> 8) & 0x0F;
   std::uint64_t v = digits_value(w, first);
-  v = more == 0 ? v : more == 1 ? v * 10 + d0 : v * 100 + d0 * 10 + d1;
+  // The digits past the eighth, by table rather than by branch: the length
+  // varies from record to record (dates and Unix times side by side).
+  static constexpr std::uint64_t kScale[] = {1, 10, 100};
+  static constexpr std::uint64_t kFirst[] = {0, 1, 10};
+  static constexpr std::uint64_t kSecond[] = {0, 0, 1};
+  v = v * kScale[more] + d0 * kFirst[more] + d1 * kSecond[more];
   if (v > std::uint64_t{INT32_MAX} + negative) return false;
   canonical = (*s != '0' || n == 1) & !(negative & (v == 0));
   out = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v)
