@@ -195,10 +195,7 @@ TEST(RecordReaderErrors, ReadErrorInsideACharacterLeavesAUtf8BookUtf8) {
     auto list = load_record_list(path.c_str());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->form.encoding, FileEncoding::utf8) << cut;
-    std::vector<std::string> names;
-    for (const student& s : list->records) names.emplace_back(s.name_view());
-    EXPECT_EQ(names, std::vector<std::string>{"张三"}) << cut;
-    EXPECT_EQ(list->unreadable_at, 2u);
+    EXPECT_EQ(read_list(dir), (Read{{1001}, 2})) << cut;
   }
 }
 
