@@ -301,10 +301,10 @@ TEST(RealTerminal, WindowsConsoleAtCodePage437) { add_then_list_at_windows_conso
 // A double-click or a shortcut starts the Windows program alone on a new
 // console, whose window closes with it: then, and only then, the run ends
 // by asking for Enter. Under Wine a program started directly in the
-// terminal is alone on its console, one started through cmd is not. The
-// texts' look depends on the console's code page, so only what stands on
-// the screen after the closing banner is checked, and whether the program
-// is still running.
+// terminal is alone on its console, one started through cmd is not. What
+// stands on the screen after the closing banner is checked, and whether the
+// program is still running; the console is written in UTF-16, so the prompt
+// shows as Chinese whatever the pane's code page.
 TEST(RealTerminal, WindowsWindowWaitsForEnterOnlyWhenAlone) {
   if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: no real terminal to run in";
   if (!testing_windows_build()) GTEST_SKIP() << "a console of the Windows build";
@@ -351,8 +351,7 @@ TEST(RealTerminal, WindowsWindowWaitsForEnterOnlyWhenAlone) {
       EXPECT_FALSE(shell()) << "the window would close: " << tmux.screen_text();
       std::vector<std::string> shown = after_banner();
       ASSERT_EQ(shown.size(), 1u) << tmux.screen_text();
-      EXPECT_NE(shown[0], "#");
-      EXPECT_NE(shown[0], "$");
+      EXPECT_EQ(shown[0], "按回车键关闭窗口……") << tmux.screen_text();
       tmux.type_line("");
       EXPECT_TRUE(tmux.wait_for(shell)) << "Enter closes it: " << tmux.screen_text();
     } else {

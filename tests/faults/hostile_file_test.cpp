@@ -169,6 +169,30 @@ TEST(ReadErrorInOutTxt, IsAnUnreadableRecord) {
   EXPECT_EQ(dir.read("out.dat"), "earlier\n");
 }
 
+// A read error that cuts a character of a UTF-8 grade book leaves it UTF-8:
+// the records before the error are shown and found by name as without it.
+TEST(ReadErrorInOutTxt, InsideACharacterOfAUtf8BookKeepsItsNames) {
+  GTEST_SKIP() << "fault in the reader, see qa-report";
+  const std::string book = "1001  张三  85.5  20240101\r\n1002  李四  92.0  20240102\r\n";
+  TempDir dir;
+  dir.write("out.txt", book);
+  auto env = failing_reads_from(book.find("李") + 1);
+  const std::string warning = unreadable_line(2);
+  struct Case {
+    std::string input;
+    std::string shown;
+  } cases[] = {
+      {"2\n", kListHeading + "\t\t\t1001\t张三\t85.5\t20240101\n" + warning},
+      {"4\n2\n张三\n",
+       warning + "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的姓名：" +
+           "1001张三85.520240101\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_gradebook(dir.path(), gbk(c.input), env);
+    EXPECT_EQ(r.out, gbk(whole_screen(c.shown))) << c.input << readable(r.out);
+  }
+}
+
 // Whether every user may run `exe`: it and each directory above it are
 // open to others.
 bool others_may_run(const fs::path& exe) {

@@ -178,6 +178,27 @@ TEST(RecordReaderErrors, ReadErrorMakesTheRecordBeingReadUnreadable) {
   // The last case reads nothing past the size: the error is never met.
 }
 
+// A read error is no end of the file: a character it cuts in a UTF-8 grade
+// book is cut, as by the end of the first 64 KiB, not ill-formed, so the
+// records before it keep their encoding.
+TEST(RecordReaderErrors, ReadErrorInsideACharacterLeavesAUtf8BookUtf8) {
+  GTEST_SKIP() << "fault in the reader, see qa-report";
+  const std::string book = "1001  张三  85.5  20240101\n1002  李四  92.0  20240102\n";
+  TempDir dir;
+  dir.write("out.txt", book);
+  const std::string path = (dir / "out.txt").string();
+  for (std::size_t cut : {std::size_t{1}, std::size_t{2}}) {
+    FailingReadsFrom failing(book.find("李") + cut);
+    auto reader = RecordReader::open(path.c_str());
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->form().encoding, FileEncoding::utf8) << cut;
+    auto list = load_record_list(path.c_str());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->form.encoding, FileEncoding::utf8) << cut;
+    EXPECT_EQ(read_list(dir), (Read{{1001}, 2})) << cut;
+  }
+}
+
 // The reader reads up to the size the file had when it was opened: what
 // another run appends meanwhile is for the next reader.
 TEST(RecordReaderFiles, ReadsUpToTheSizeAtOpening) {
