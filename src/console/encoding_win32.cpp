@@ -39,12 +39,14 @@ std::string utf8_char_as_gbk(std::string_view utf8) {
 
 }  // namespace
 
-// Each GBK pair is converted once, by Windows, and then taken from the
-// table. Only a lead and a trail byte make a character: a lone byte of 0x80
-// or above never does.
+// Each GBK character is converted once, by Windows, and then taken from
+// the table. A character is a lead and a trail byte, or the lone byte 0x80,
+// which code page 936 (like glibc's GBK) takes for the euro sign; no other
+// lone byte of 0x80 or above is one.
 struct GbkToUtf8::Impl : GbkTable {
   std::size_t look_up(std::string_view gbk, char* utf8) override {
-    if (gbk.size() != 2 || gbk_char_length(gbk) != 2) return 0;
+    const bool euro = gbk == "\x80";
+    if (!euro && (gbk.size() != 2 || gbk_char_length(gbk) != 2)) return 0;
     std::wstring wide = to_utf16(gbk, kGbkCodePage, MB_ERR_INVALID_CHARS);
     if (wide.size() != 1) return 0;
     std::string u = from_utf16(wide, CP_UTF8);

@@ -41,7 +41,8 @@ class RecordListLoader {
   RecordList load() {
     // The encoding is decided from the file's start, before the first record.
     while (len_ < kEncodingProbeBytes && !eof_) read_more();
-    list_.form = detect_file_form(std::string_view(text(), len_), eof_);
+    // A read error is no end of the file: a character it cuts may go on.
+    list_.form = detect_file_form(std::string_view(text(), len_), eof_ && !failed_);
     if (list_.form.bom) pos_ = kUtf8Bom.size();
     student batch[kBatch];
     RecordText texts[kBatch];

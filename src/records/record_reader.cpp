@@ -27,7 +27,8 @@ std::optional<RecordReader> RecordReader::open(const char* path) {
 
 void RecordReader::start() {
   while (len_ < kEncodingProbeBytes && !eof_) refill();
-  form_ = detect_file_form(std::string_view(buf_.data(), len_), eof_);
+  // A read error is no end of the file: a character it cuts may go on.
+  form_ = detect_file_form(std::string_view(buf_.data(), len_), eof_ && !failed_);
   if (form_.bom) pos_ = kUtf8Bom.size();
 }
 

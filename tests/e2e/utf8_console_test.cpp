@@ -184,7 +184,6 @@ TEST(Utf8Console, BadGbkNamesShownWithReplacementCharacters) {
 // sign), is a character, not a bad byte, on both builds: a Windows console
 // at 936 is now written in UTF-16 too, through the same conversion.
 TEST(Utf8Console, EuroSignInAGbkNameShownAsItself) {
-  if (testing_windows_build()) GTEST_SKIP() << "fault in the Windows GBK conversion, see qa-report";
   TempDir dir;
   dir.write("out.txt",
             "1  a\x80"

@@ -172,7 +172,6 @@ TEST(ReadErrorInOutTxt, IsAnUnreadableRecord) {
 // A read error that cuts a character of a UTF-8 grade book leaves it UTF-8:
 // the records before the error are shown and found by name as without it.
 TEST(ReadErrorInOutTxt, InsideACharacterOfAUtf8BookKeepsItsNames) {
-  GTEST_SKIP() << "fault in the reader, see qa-report";
   const std::string book = "1001  张三  85.5  20240101\r\n1002  李四  92.0  20240102\r\n";
   TempDir dir;
   dir.write("out.txt", book);

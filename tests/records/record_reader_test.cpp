@@ -182,7 +182,6 @@ TEST(RecordReaderErrors, ReadErrorMakesTheRecordBeingReadUnreadable) {
 // book is cut, as by the end of the first 64 KiB, not ill-formed, so the
 // records before it keep their encoding.
 TEST(RecordReaderErrors, ReadErrorInsideACharacterLeavesAUtf8BookUtf8) {
-  GTEST_SKIP() << "fault in the reader, see qa-report";
   const std::string book = "1001  张三  85.5  20240101\n1002  李四  92.0  20240102\n";
   TempDir dir;
   dir.write("out.txt", book);
