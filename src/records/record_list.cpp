@@ -28,8 +28,6 @@ constexpr std::uint64_t kMaxStart = std::uint64_t{1} << 48;
 class RecordListLoader {
  public:
   explicit RecordListLoader(InputFile& file) : file_(file) {
-    // Room for the whole file as it is now; the index grows as it must,
-    // and a record takes 20 bytes or more as the program writes them.
     // Room for the whole file as it is now, and for its records at 16
     // bytes of the file or more each (the program writes 20 and more); the
     // index grows if they are shorter. Pages not used are not taken.
