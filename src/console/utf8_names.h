@@ -3,6 +3,8 @@
 // GBK, a typed one is compared and stored as UTF-8.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,9 +29,17 @@ class Utf8Names {
   bool from_console(std::string_view gbk, std::string& out);
 
  private:
+  // Appends the GBK form of the whole character `c` (code point `cp`), or
+  // `unshowable_` when GBK cannot hold it.
+  void append_gbk(std::string_view c, std::uint32_t cp, std::string& out);
+
   encoding::Utf8ToGbk to_gbk_;
   encoding::GbkToUtf8 to_utf8_;
   std::string unshowable_;
-  std::string marked_;  // a name being shown, with a NUL for each part not to be shown
+  // What the converter made of each character below U+10000, so that it
+  // is asked once per character: 0 while not asked; else bit 31, the GBK
+  // byte count from bit 24 (0: GBK cannot hold it) and the bytes, the first
+  // lowest. Made at the first character that is not ASCII.
+  std::unique_ptr<std::uint32_t[]> gbk_of_;
   std::string piece_;
 };

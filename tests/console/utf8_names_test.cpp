@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "console/encoding.h"
+#include "console/utf8.h"
 #include "support/gbk.h"
 
 namespace {
@@ -47,6 +52,106 @@ TEST(Utf8Names, ShownThroughGbkWithAMarkForWhatCannotBeShown) {
       std::string out = "before|";
       names.show(c.name, out);
       EXPECT_EQ(out, "before|" + want) << c.what << " with mark " << readable(mark);
+    }
+  }
+}
+
+// What a name showed as when the whole of it went through the converter at
+// once: each part not to be shown made a NUL first, as the converter makes
+// one of what GBK cannot hold, and each NUL then the mark.
+std::string shown_by_whole_conversion(std::string_view name, const std::string& mark) {
+  std::string marked;
+  while (!name.empty()) {
+    Utf8Prefix p = utf8_prefix(name);
+    std::u16string wide = utf8_to_utf16(name.substr(0, p.length));
+    char32_t cp =
+        wide.size() == 2 ? 0x10000 + ((wide[0] - 0xD800) << 10) + (wide[1] - 0xDC00) : wide[0];
+    bool hidden = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) ||
+                  (cp >= 0x2066 && cp <= 0x2069);
+    if (p.kind != Utf8Kind::whole) {
+      marked.append(p.length, '\0');
+    } else if (hidden) {
+      marked += '\0';
+    } else {
+      marked.append(name.substr(0, p.length));
+    }
+    name.remove_prefix(p.length);
+  }
+  encoding::Utf8ToGbk to_gbk;
+  std::string converted;
+  to_gbk.feed(marked, converted);
+  std::string shown;
+  for (char c : converted) shown += c == '\0' ? mark : std::string(1, c);
+  return shown;
+}
+
+TEST(Utf8Names, ShownAsAWholeConversionShowsIt) {
+  // Pieces at every edge: ASCII runs longer than a word, controls, C1,
+  // bidirectional marks and their neighbours, GBK's and others' letters,
+  // emoji, bytes that are no UTF-8 and characters cut short.
+  const std::vector<std::string> pieces = {"a",
+                                           "Zhang",
+                                           "abcdefghijklmnopq",
+                                           " ",
+                                           "~",
+                                           "\x7f",
+                                           "\x01",
+                                           "\x1b",
+                                           "\t",
+                                           "\xC2\x80",
+                                           "\xC2\x9F",
+                                           "\xC2\xA0",
+                                           "\u00A4",
+                                           "\u00B7",
+                                           "\u2014",
+                                           "\u2015",
+                                           "\u2025",
+                                           "\u2029",
+                                           "\u202A",
+                                           "\u202E",
+                                           "\u202F",
+                                           "\u2065",
+                                           "\u2066",
+                                           "\u2069",
+                                           "\u206A",
+                                           "€",
+                                           "张",
+                                           "三",
+                                           "郑伟",
+                                           "\u0e01",
+                                           "\u30FB",
+                                           "\uFF5E",
+                                           "\uE000",
+                                           "\uFFFD",
+                                           "\U0001F600",
+                                           "\U00020000",
+                                           "\xFF",
+                                           "\xFE",
+                                           "\x80",
+                                           "\xC0\xAF",
+                                           "\xED\xA0\x80",
+                                           "\xE5\xBC",
+                                           "\xF0\x9F\x98",
+                                           "\xF4\x90\x80\x80",
+                                           "\xC3"};
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1), count(0, 12);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (std::string mark : {"?", "\xFF"}) {
+    Utf8Names names(mark);
+    for (int round = 0; round < 3000; ++round) {
+      std::string name;
+      for (std::size_t n = count(random); n > 0; --n) {
+        name += pieces[pick(random)];
+        // Some names get random bytes too, anywhere.
+        if (round % 3 == 0 && n % 4 == 0) name += static_cast<char>(byte(random));
+      }
+      std::string out = "before|";
+      names.show(name, out);
+      std::string want = "before|";
+      want += shown_by_whole_conversion(name, mark);
+      ASSERT_EQ(out, want) << "name " << ::testing::PrintToString(name) << " with mark "
+                           << readable(mark);
     }
   }
 }

@@ -173,6 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LateBytesThatAreNotUtf8", book_with_late_gbk_line(), "4\n1\n9\n",
              "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的学号：9" + kMark +
                  kMark + kMark + kMark + "1.01\n"},
+        // The euro sign is GBK's; a C1 control, a delete, an isolate and
+        // each byte of a cut character are shown with the mark.
+        Case{"ListedWithEachUnshowablePartMarked",
+             kBom + "1  a€b  1.0  1\n2  c\xC2\x85\x7F" + "d  2.0  2\n3  e\xE5\xBC  3.0  3\n" +
+                 "4  \u2066f\u2069  4.0  4\n",
+             "2\n",
+             "\t\t\t全部的学生信息：\n\t\t\t1\ta€b\t1.0\t1\n\t\t\t2\tc" + kMark + kMark +
+                 "d\t2.0\t2\n\t\t\t3\te" + kMark + kMark + "\t3.0\t3\n\t\t\t4\t" + kMark + "f" +
+                 kMark + "\t4.0\t4\n"},
         Case{"GbkNamesThatLookLikeUtf8Listed", kGbkBook, "2\n",
              "\t\t\t全部的学生信息：\n\t\t\t1\t郑伟\t90.0\t1\n\t\t\t2\t谢霞\t80.0\t2\n"},
         Case{"GbkNamesThatLookLikeUtf8FoundByName", kGbkBook, "4\n2\n谢霞\n",
