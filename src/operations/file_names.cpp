@@ -1,6 +1,7 @@
 #include "operations/file_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 FileNames::FileNames(Console& con, const FileForm& form) : encoding_(form.encoding) {
@@ -22,7 +23,12 @@ void FileNames::show(student* records, RecordText* texts, std::size_t n) {
     // Never longer than the name once in GBK, which the record holds; the
     // cut only guards that.
     records[i].set_name(std::string_view(shown).substr(0, kMaxNameBytes));
-    if (texts != nullptr) texts[i].canonical = false;
+    // The other tokens still stand for their values; the name is the one
+    // shown, which the record holds with room for a whole-field copy.
+    if (texts != nullptr) {
+      texts[i].token[1] = records[i].name.data();
+      texts[i].size[1] = static_cast<std::uint8_t>(records[i].name_size());
+    }
   }
 }
 

@@ -22,7 +22,8 @@ class FileNames {
   FileNames(Console& con, const FileForm& form);
 
   // Replaces each of the `n` records' names by what the console shows for
-  // it; their `texts`, if any, then no longer stand for them.
+  // it; their `texts`, if any, then take the name from the record, which
+  // must outlive their use.
   void show(student* records, RecordText* texts, std::size_t n);
   // A typed name as the file would hold it, to compare with its names.
   std::string typed(std::string_view name);
