@@ -26,13 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
-const std::string kNum = "输入学生的学号：";
-const std::string kName = "输入学生的姓名：";
-const std::string kScore = "输入学生的C语言成绩：";
-const std::string kTime = "输入添加成绩的时间：";
-const std::string kPrompts = kNum + kName + kScore + kTime;
-const std::string kBad = "输入有误，请重新输入！\n";
-
 // Input sent `times` times over, so that a long one is never held here:
 // the child's peak memory starts with what it inherits at fork.
 struct Piece {

@@ -8,13 +8,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kNum = "输入学生的学号：";
-const std::string kName = "输入学生的姓名：";
-const std::string kScore = "输入学生的C语言成绩：";
-const std::string kTime = "输入添加成绩的时间：";
-const std::string kPrompts = kNum + kName + kScore + kTime;
-const std::string kBad = "输入有误，请重新输入！\n";
-const std::string kUnsaveable = "姓名含有无法保存的字符，请重新输入！\n";
 const std::string kThree =
     "1  张三    85.0  1\n"
     "2  李四光  70.5  2\n"

@@ -10,6 +10,15 @@
 
 #include "support/program.h"
 
+// The add's four prompts, and the refusals of a typed answer.
+inline const std::string kNum = "输入学生的学号：";
+inline const std::string kName = "输入学生的姓名：";
+inline const std::string kScore = "输入学生的C语言成绩：";
+inline const std::string kTime = "输入添加成绩的时间：";
+inline const std::string kPrompts = kNum + kName + kScore + kTime;
+inline const std::string kBad = "输入有误，请重新输入！\n";
+inline const std::string kUnsaveable = "姓名含有无法保存的字符，请重新输入！\n";
+
 // The screen up to and including the choice prompt.
 std::string start_screen();
 // The five lines that end every run.

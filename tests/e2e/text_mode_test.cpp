@@ -7,10 +7,6 @@
 
 namespace {
 
-const std::string kNum = "输入学生的学号：";
-const std::string kName = "输入学生的姓名：";
-const std::string kScore = "输入学生的C语言成绩：";
-
 class TextModeTest : public testing::TestWithParam<Scenario> {
  protected:
   void SetUp() override {
