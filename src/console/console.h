@@ -16,10 +16,6 @@ class Console {
   virtual void write(std::string_view gbk) = 0;
   // Erases the console window and puts the cursor at its top left.
   virtual void clear_screen() = 0;
-  // What write() takes to show one byte or character that the console
-  // cannot or must not show: "?" on a GBK console.
-  virtual std::string_view unshowable() const { return "?"; }
-
   // The next input byte without consuming it, or kEnd once input is over.
   int peek() {
     if (pos_ == buf_.size() && !more()) return kEnd;

@@ -63,11 +63,6 @@ void TerminalConsole::clear_screen() {
   platform::clear_terminal();
 }
 
-std::string_view TerminalConsole::unshowable() const {
-  // A byte that starts no GBK character: the conversion shows it as U+FFFD.
-  return to_console_ ? "\xFF" : "?";
-}
-
 void TerminalConsole::flush() { out_.flush(); }
 
 void TerminalConsole::Output::write(std::string_view bytes) {

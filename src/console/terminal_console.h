@@ -22,7 +22,6 @@ class TerminalConsole : public Console {
 
   void write(std::string_view gbk) override;
   void clear_screen() override;
-  std::string_view unshowable() const override;
   void flush();
 
  protected:

@@ -12,9 +12,9 @@
 
 class Utf8Names {
  public:
-  // `unshowable` is what the console shows a byte or character by that it
-  // cannot or must not show (Console::unshowable). Throws
-  // std::runtime_error when the system cannot convert.
+  // `unshowable` is what a byte or character that must not be shown is
+  // written as (kUnshown for the console, which shows it as its
+  // replacement). Throws std::runtime_error when the system cannot convert.
   explicit Utf8Names(std::string_view unshowable);
 
   // Appends the GBK text that shows `name`. A character that GBK cannot

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <stdexcept>
 
-FileNames::FileNames(Console& con, const FileForm& form) : encoding_(form.encoding) {
+#include "console/shown_name.h"
+
+FileNames::FileNames(const FileForm& form) : encoding_(form.encoding) {
   if (encoding_ != FileEncoding::utf8) return;
   try {
-    utf8_ = std::make_unique<Utf8Names>(con.unshowable());
+    // Marked as a control byte is, so the console shows it the same way.
+    utf8_ = std::make_unique<Utf8Names>(std::string_view(&kUnshown, 1));
   } catch (const std::runtime_error&) {
     // A system without the conversion shows and compares the bytes as
     // they are; what it stores must then be ASCII (to_store).

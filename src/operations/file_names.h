@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "console/token_reader.h"
 #include "console/utf8_names.h"
 #include "records/file_encoding.h"
@@ -19,7 +18,7 @@
 
 class FileNames {
  public:
-  FileNames(Console& con, const FileForm& form);
+  explicit FileNames(const FileForm& form);
 
   // Replaces each of the `n` records' names by what the console shows for
   // it; their `texts`, if any, then take the name from the record, which
@@ -40,8 +39,8 @@ class FileNames {
 // Calls `f(record, text)` on each record `reader` reads, in order, its name
 // as the console shows it; the listing and the band report read so.
 template <typename F>
-void for_each_shown(Console& con, RecordReader& reader, F f) {
-  FileNames names(con, reader.form());
+void for_each_shown(RecordReader& reader, F f) {
+  FileNames names(reader.form());
   constexpr std::size_t kBatch = 256;
   student batch[kBatch];
   RecordText texts[kBatch];

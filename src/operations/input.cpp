@@ -62,7 +62,7 @@ void input(Console& con) {
     }
   }
   const FileForm& form = existing.form;
-  FileNames names(con, form);
+  FileNames names(form);
 
   student stu;
   auto num = ask_int(con, texts::kAskNum);

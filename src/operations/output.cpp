@@ -17,7 +17,7 @@ void output(Console& con) {
 
   {
     BlockWriter out(con);
-    for_each_shown(con, *reader, [&out](const student& s, const RecordText& t) {
+    for_each_shown(*reader, [&out](const student& s, const RecordText& t) {
       out.done(put_line(out.room(kMaxLineBytes), kListingLine, s, &t));
     });
   }

@@ -87,7 +87,7 @@ void subsection(Console& con) {
   // read; the bands then go out highest first.
   auto room = static_cast<std::size_t>(reader->file_size());
   BandLines bands[kNoBand] = {BandLines(room), BandLines(room), BandLines(room), BandLines(room)};
-  for_each_shown(con, *reader, [&bands](const student& s, const RecordText& t) {
+  for_each_shown(*reader, [&bands](const student& s, const RecordText& t) {
     unsigned char band = band_of(s.score);
     if (band != kNoBand) bands[band].add(s, t);
   });
