@@ -8,11 +8,6 @@
 
 namespace {
 
-// Longest token kept for a number (far beyond any number's own width); a
-// longer one is consumed and refused, so that no input can make the reader
-// hold more than this.
-constexpr std::size_t kMaxNumberToken = 64;
-
 // The full-width space of Chinese input methods (U+3000) is A1 A1 in GBK.
 constexpr int kWideSpaceByte = 0xA1;
 
@@ -65,7 +60,7 @@ bool next_token(Console& con, std::size_t keep, Token& t) {
 template <typename T, typename Scan>
 Read<T> read_number(Console& con, Scan scan) {
   Token t;
-  if (!next_token(con, kMaxNumberToken, t)) return {ReadStatus::end, T{}};
+  if (!next_token(con, kMaxNumberBytes, t)) return {ReadStatus::end, T{}};
   if (t.overlong) return {ReadStatus::bad, T{}};
   Scanned<T> s = scan(std::string_view(t.text));
   if (s.status != ScanStatus::ok || s.length != t.text.size()) return {ReadStatus::bad, T{}};

@@ -8,6 +8,11 @@
 #include <string>
 #include <string_view>
 
+// The longest token a number, a score or a time is read from, in out.txt and
+// at the console (far beyond any number's own width): a longer one is
+// refused, so that no input makes a reader hold more than this.
+inline constexpr std::size_t kMaxNumberBytes = 64;
+
 // C's isspace in the C locale: space, \t, \n, \v, \f, \r.
 constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 

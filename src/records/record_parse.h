@@ -23,8 +23,6 @@
 #include "records/record_text.h"
 #include "records/student.h"
 
-inline constexpr std::size_t kMaxNumberBytes = 64;
-
 // Whitespace between the fields of out.txt.
 constexpr bool is_file_space(char c) { return is_space(c) || c == '\x1a'; }
 
