@@ -101,6 +101,8 @@ class ReplaceFile {
         path_(std::move(other.path_)),
         temp_(std::move(other.temp_)),
         failed_(other.failed_),
+        written_(other.written_),
+        started_(other.started_),
         guarded_(std::exchange(other.guarded_, false)),
         // the moved-from object owns no temporary file
         committed_(std::exchange(other.committed_, true)) {}
@@ -120,6 +122,9 @@ class ReplaceFile {
   std::string path_;
   std::string temp_;
   bool failed_ = false;
+  // Bytes written, and those whose writing to the disk has been started.
+  std::uint64_t written_ = 0;
+  std::uint64_t started_ = 0;
   bool guarded_ = false;  // whether a signal would remove temp_
   bool committed_ = false;
 };

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr std::uint64_t kStartWritingEvery = 4 << 20;
+
 // Writes all of `bytes`, going on after a partial write; false on error.
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -311,7 +313,22 @@ ReplaceFile::~ReplaceFile() {
 }
 
 void ReplaceFile::write(std::string_view bytes) {
-  if (!failed_ && !write_all(fd_, bytes)) failed_ = true;
+  if (failed_) return;
+  if (!write_all(fd_, bytes)) {
+    failed_ = true;
+    return;
+  }
+  written_ += bytes.size();
+#ifdef __linux__
+  // The disk starts on each few megabytes as soon as they are written, so
+  // that the sync at the end waits for little more than the last of them.
+  // Only a start: its result changes nothing that the sync does not check.
+  if (written_ - started_ >= kStartWritingEvery) {
+    ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                      SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+  }
+#endif
 }
 
 bool ReplaceFile::commit() {
