@@ -21,18 +21,6 @@ namespace {
 
 constexpr std::string_view kHeadings[] = {texts::kBand90, texts::kBand80, texts::kBand60,
                                           texts::kBandBelow60};
-constexpr unsigned char kNoBand = 4;
-
-// Which band holds `score`, tested highest first; a NaN score fails every
-// test and so stands in no band.
-unsigned char band_of(float score) {
-  if (score >= 90.0f) return 0;
-  if (score >= 80.0f) return 1;
-  if (score >= 60.0f) return 2;
-  if (score < 60.0f) return 3;
-  return kNoBand;
-}
-
 constexpr std::size_t kTailRoom = 32;
 static_assert(std::all_of(std::begin(kHeadings), std::end(kHeadings),
                           [](std::string_view h) { return 2 + h.size() <= kTailRoom; }));
@@ -88,13 +76,12 @@ void subsection(Console& con) {
   auto room = static_cast<std::size_t>(reader->file_size());
   BandLines bands[kNoBand] = {BandLines(room), BandLines(room), BandLines(room), BandLines(room)};
   for_each_shown(*reader, [&bands](const student& s, const RecordText& t) {
-    unsigned char band = band_of(s.score);
-    if (band != kNoBand) bands[band].add(s, t);
+    if (t.band != kNoBand) bands[t.band].add(s, t);
   });
   if (reader->unreadable()) warn_unreadable(con, reader->count() + 1);
 
   BlockWriter out(con);
-  for (unsigned char band = 0; band < kNoBand; ++band) {
+  for (std::uint8_t band = 0; band < kNoBand; ++band) {
     // What follows each line of the band, copied as one fixed-size piece,
     // as is the line itself: the next copy writes over the rest.
     char tail[kTailRoom] = "\n\n";

@@ -8,7 +8,7 @@
 #include "records/block_writer.h"
 #include "records/file_io.h"
 #include "records/record_format.h"
-#include "records/record_parse.h"
+#include "records/record_parse_internal.h"
 
 namespace {
 
@@ -174,11 +174,16 @@ RecordText RecordList::tokens(std::size_t i, student& s) const {
 }
 
 student RecordList::record(std::size_t i, RecordText* text) const {
-  student s;
-  std::size_t used = 0;
-  ParseStatus stop = ParseStatus::end;
-  parse_records(text_from(i), true, &s, text, 1, used, stop, form.encoding);
-  return s;
+  // By the general reader, which gives every value.
+  std::string_view from = text_from(i);
+  Parsed p = parse_general(from, true, form.encoding);
+  if (text != nullptr) {
+    *text = RecordText{};
+    text->token[0] = from.data() + p.num_at;
+    text->token[1] = from.data() + p.name_at;
+    text->size[1] = static_cast<std::uint8_t>(p.rec.name_size());
+  }
+  return p.rec;
 }
 
 bool write_modified_copy(const char* path, const RecordList& list, std::size_t changed,
