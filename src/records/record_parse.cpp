@@ -166,8 +166,11 @@ ByteClasses classify_portable(const char* p) {
   return c;
 }
 
+namespace {
+
+// classify, inlined where the reader takes it.
 #ifdef __SSE2__
-ByteClasses classify(const char* p) {
+[[gnu::always_inline]] inline ByteClasses classify_chunk(const char* p) {
   ByteClasses c;
   const __m128i blank = _mm_set1_epi8(' ');
   // \t..\r moved to the bottom of the signed range, where one comparison finds them.
@@ -191,8 +194,12 @@ ByteClasses classify(const char* p) {
   return c;
 }
 #else
-ByteClasses classify(const char* p) { return classify_portable(p); }
+ByteClasses classify_chunk(const char* p) { return classify_portable(p); }
 #endif
+
+}  // namespace
+
+ByteClasses classify(const char* p) { return classify_chunk(p); }
 
 namespace {
 
@@ -220,6 +227,16 @@ bool canonical_form(const char* t, const std::uint16_t* e, const std::uint64_t* 
   return (e[7] - at < 64) & ((digits_at(digits, at) & want) == want) & (num - 1 < 10) &
          (time - 1 < 10) & (score - 3 < 5) & (t[e[5] - 2] == '.') & ((t[at] != '0') | (num == 1)) &
          ((t[e[6]] != '0') | (time == 1)) & ((t[e[4]] != '0') | (score == 3));
+}
+
+// Whether `n` (1 to 10) digits without a leading zero at `s` are at most
+// INT32_MAX: compared as text, without their value.
+bool fits_int32(const char* s, unsigned n) {
+  std::uint64_t high = __builtin_bswap64(load8(s));
+  unsigned low = static_cast<unsigned char>(s[8]) << 8 | static_cast<unsigned char>(s[9]);
+  constexpr std::uint64_t kHigh = 0x3231343734383336;  // "21474836"
+  constexpr unsigned kLow = '4' << 8 | '7';
+  return (n < 10) | (high < kHigh) | ((high == kHigh) & (low <= kLow));
 }
 
 // The band of a score written as "%.1f" writes it, from its `whole` digits
@@ -250,7 +267,7 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
   std::uint64_t before = 1;
   std::size_t k = 0;
   for (; k < chunks; ++k) {
-    ByteClasses c = classify(text.data() + k * kChunk);
+    ByteClasses c = classify_chunk(text.data() + k * kChunk);
     // A NUL always stops reading, and only the general reader says where.
     if (c.nul != 0) break;
     digits[k] = c.digit;
@@ -269,25 +286,20 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
     const std::uint16_t* e = edges + i;
     student& rec = out[n];
     auto size = [e](unsigned f) { return static_cast<unsigned>(e[2 * f + 1] - e[2 * f]); };
-    bool form = canonical_form(t, e, digits);
-    bool canonical = form & (size(1) <= kMaxNameBytes);
+    // The common record's form is worth checking only for a caller that
+    // copies its tokens; every other reads its values.
+    bool canonical = texts != nullptr && canonical_form(t, e, digits);
+    canonical &= size(1) <= kMaxNameBytes;
     std::uint64_t num = 0;
     if (canonical) {
       num = digits_of(load8(t + e[0]), load8(t + e[0] + 8), size(0));
-      std::uint64_t time = digits_of(load8(t + e[6]), load8(t + e[6] + 8), size(3));
-      canonical = (num <= INT32_MAX) & (time <= INT32_MAX);
+      canonical = (num <= INT32_MAX) & fits_int32(t + e[6], size(3));
     }
     std::uint8_t band = kNoBand;
     if (canonical) {
-      // The common record: its tokens are its score and time, which are
-      // converted only for a caller that has no tokens.
+      // The common record: its tokens are its score and time.
       rec.num = static_cast<std::int32_t>(num);
       band = canonical_band(t + e[4], size(2) - 2);
-      bool plain = true;
-      if (texts == nullptr) {
-        whole_score(t + e[4], size(2), rec.score, plain);
-        whole_int(t + e[6], size(3), rec.time, plain);
-      }
     } else {
       bool num_plain = false;
       bool score_plain = false;
