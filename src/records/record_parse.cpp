@@ -261,7 +261,7 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
   // start, its end, the next one's start... The byte before `text` counts
   // as whitespace: a record starts there or after whitespace. And which
   // bytes are digits, a chunk of none after the last.
-  std::uint16_t edges[kMaxChunks * kChunk];
+  std::uint16_t edges[kMaxChunks * kChunk + 8];
   std::uint64_t digits[kMaxChunks + 1];
   std::size_t n_edges = 0;
   std::uint64_t before = 1;
@@ -273,10 +273,16 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
     digits[k] = c.digit;
     std::uint64_t edge = c.space ^ ((c.space << 1) | before);
     before = c.space >> 63;
-    while (edge != 0) {
-      edges[n_edges++] = static_cast<std::uint16_t>(k * kChunk + std::countr_zero(edge));
-      edge &= edge - 1;
+    // Eight at a time whether or not there are as many, so that the loop
+    // ends on a count rather than on each chunk's own number of edges.
+    auto count = static_cast<std::size_t>(std::popcount(edge));
+    for (std::uint16_t* p = edges + n_edges; edge != 0; p += 8) {
+      for (unsigned j = 0; j < 8; ++j) {
+        p[j] = static_cast<std::uint16_t>(k * kChunk + std::countr_zero(edge));
+        edge &= edge - 1;
+      }
     }
+    n_edges += count;
   }
   digits[k] = 0;
 
@@ -310,7 +316,7 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
         break;
       }
       canonical = num_plain & score_plain & time_plain;
-      band = band_of(rec.score);
+      if (texts != nullptr) band = band_of(rec.score);
     }
     rec.set_name_from(t + e[2], size(1));
     if (texts != nullptr) {

@@ -303,11 +303,14 @@ TEST(FastReader, StaysInsideItsText) {
     std::unique_ptr<char[]> exact(new char[size + 1]);
     std::memcpy(exact.get(), text.data(), size);
     std::vector<student> out(16);
-    std::size_t used = 0;
-    std::size_t n =
-        parse_plain_records(std::string_view(exact.get(), size), out.data(), out.size(), used);
-    EXPECT_LE(used, size);
-    EXPECT_EQ(used, n * (line.size() - 1) + (n > 0 ? n - 1 : 0)) << size;
+    std::vector<RecordText> texts(16);
+    for (RecordText* with : {static_cast<RecordText*>(nullptr), texts.data()}) {
+      std::size_t used = 0;
+      std::size_t n = parse_plain_records(std::string_view(exact.get(), size), out.data(),
+                                          out.size(), used, with);
+      EXPECT_LE(used, size);
+      EXPECT_EQ(used, n * (line.size() - 1) + (n > 0 ? n - 1 : 0)) << size;
+    }
   }
 }
 
