@@ -46,20 +46,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(v.num == p.rec.num && v.name_view() == p.rec.name_view() && v.time == p.rec.time);
     FUZZ_CHECK(std::bit_cast<std::uint32_t>(v.score) == std::bit_cast<std::uint32_t>(p.rec.score));
     const student& f = fast[i];
-    FUZZ_CHECK(f.num == p.rec.num && f.name_view() == p.rec.name_view());
+    FUZZ_CHECK(f.name_view() == p.rec.name_view());
     const RecordText& t = texts[i];
     FUZZ_CHECK(t.token[0] == text.data() + pos + p.num_at);
     FUZZ_CHECK(t.token[1] == text.data() + pos + p.name_at);
     FUZZ_CHECK(t.size[1] == p.rec.name_size());
     FUZZ_CHECK(t.band == band_of(p.rec.score));
     if (t.canonical) {
+      FUZZ_CHECK(canonical_number(t) == p.rec.num);
       // The tokens stand for the general reader's values in every layout.
       for (const LineLayout* layout : kLayouts) {
         FUZZ_CHECK(line(*layout, f, &t) == line(*layout, p.rec, nullptr));
       }
     } else {
-      FUZZ_CHECK(f.time == p.rec.time && std::bit_cast<std::uint32_t>(f.score) ==
-                                             std::bit_cast<std::uint32_t>(p.rec.score));
+      FUZZ_CHECK(f.num == p.rec.num && f.time == p.rec.time &&
+                 std::bit_cast<std::uint32_t>(f.score) ==
+                     std::bit_cast<std::uint32_t>(p.rec.score));
     }
     pos += p.used;
   }

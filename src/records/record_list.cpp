@@ -87,7 +87,7 @@ class RecordListLoader {
     e.name_from = name_from < RecordList::Entry::kFar ? static_cast<std::uint8_t>(name_from)
                                                       : RecordList::Entry::kFar;
     e.name_size = static_cast<std::uint8_t>(rec.name_size());
-    e.num = rec.num;
+    e.num = t.canonical ? canonical_number(t) : rec.num;
     e.score_gap = 0;
     if (!t.canonical) return;
     auto score_gap = static_cast<std::size_t>(t.token[2] - (t.token[1] + t.size[1]));

@@ -296,15 +296,10 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
     // copies its tokens; every other reads its values.
     bool canonical = texts != nullptr && canonical_form(t, e, digits);
     canonical &= size(1) <= kMaxNameBytes;
-    std::uint64_t num = 0;
-    if (canonical) {
-      num = digits_of(load8(t + e[0]), load8(t + e[0] + 8), size(0));
-      canonical = (num <= INT32_MAX) & fits_int32(t + e[6], size(3));
-    }
+    if (canonical) canonical = fits_int32(t + e[0], size(0)) & fits_int32(t + e[6], size(3));
     std::uint8_t band = kNoBand;
     if (canonical) {
-      // The common record: its tokens are its score and time.
-      rec.num = static_cast<std::int32_t>(num);
+      // The common record: its tokens are its values.
       band = canonical_band(t + e[4], size(2) - 2);
     } else {
       bool num_plain = false;
@@ -354,6 +349,14 @@ std::size_t parse_records(std::string_view buf, bool at_eof, student* out, Recor
   texts[0].size[1] = static_cast<std::uint8_t>(p.rec.name_size());
   texts[0].band = band_of(p.rec.score);
   return 1;
+}
+
+std::int32_t canonical_number(const RecordText& t) {
+  const char* s = t.token[0];
+  bool negative = *s == '-';
+  s += negative;
+  auto v = static_cast<std::int64_t>(digits_of(load8(s), load8(s + 8), t.size[0] - negative));
+  return static_cast<std::int32_t>(negative ? -v : v);
 }
 
 Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding) {

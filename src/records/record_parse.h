@@ -39,11 +39,16 @@ enum class ParseStatus {
 // into `out` and, unless it is null, `texts` (room for `max`, at least 1);
 // every record's number and name are in `texts`, canonical or not, and its
 // band. With `texts`, a record whose tokens are canonical has only its
-// number and name in `out`: its tokens stand for its score and time, which
-// are not converted. Returns how many and sets `used` to the bytes they took. 0 when no record
+// name in `out`: its tokens stand for its number, score and time, which are
+// not converted (canonical_number gives the number). Returns how many and
+// sets `used` to the bytes they took. 0 when no record
 // comes: `stop` says why (with need_more, `used` bytes of whitespace before the next record may be
 // dropped). `at_eof` says that `buf` holds everything that is left of the file; `encoding` is the
 // file's, which sets what a name may be (name_fits).
 std::size_t parse_records(std::string_view buf, bool at_eof, student* out, RecordText* texts,
                           std::size_t max, std::size_t& used, ParseStatus& stop,
                           FileEncoding encoding = FileEncoding::gbk);
+
+// The number of a record whose tokens are canonical (RecordText::canonical),
+// from its number token.
+std::int32_t canonical_number(const RecordText& t);

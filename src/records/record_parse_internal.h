@@ -48,7 +48,7 @@ ByteClasses classify(const char* p);
 //
 // With `texts` (room for `max`), also where each record's tokens lie in
 // `text` and its band; then a record whose tokens are canonical has only
-// its number and name in `out`, its score and time being its tokens.
-// Without, every value is in `out`.
+// its name in `out`, its values being its tokens. Without, every value is
+// in `out`.
 std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
                                 std::size_t& used, RecordText* texts = nullptr);

@@ -84,8 +84,8 @@ const std::vector<std::string> kBreaks = {" ", "  ", "\t", "\n", "\r\n", "   \n"
 
 // Records read as the record reader reads them: runs of plain records with
 // their tokens, the general reader between them. Each record's values are
-// the general reader's (the fast one converts no canonical score or time),
-// checked against what the fast one gives: number, name and band.
+// the general reader's (the fast one converts no canonical value), checked
+// against what the fast one gives: number, name and band.
 void read_all(std::string_view text, std::vector<student>& recs, std::vector<RecordText>& texts) {
   std::size_t pos = 0;
   std::vector<student> batch(64);
@@ -98,7 +98,8 @@ void read_all(std::string_view text, std::vector<student>& recs, std::vector<Rec
     for (std::size_t i = 0; i < n; ++i) {
       Parsed p = parse_general(text.substr(pos), true);
       ASSERT_EQ(p.status, ParseStatus::record);
-      ASSERT_EQ(batch[i].num, p.rec.num);
+      const RecordText& t = batch_texts[i];
+      ASSERT_EQ(t.canonical ? canonical_number(t) : batch[i].num, p.rec.num);
       ASSERT_EQ(batch[i].name_view(), p.rec.name_view());
       ASSERT_EQ(batch_texts[i].band, band_of(p.rec.score));
       recs.push_back(p.rec);

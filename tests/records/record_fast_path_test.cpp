@@ -56,8 +56,8 @@ Outcome read_general(std::string_view text) {
 
 // As the reader goes: runs of plain records, the general reader between.
 // With tokens, as the readers of lines take them: a canonical record's
-// score and time are then its tokens, read again here into its record, so
-// that the comparison sees their values.
+// number, score and time are then its tokens, read again here into its
+// record, so that the comparison sees their values.
 Outcome read_fast(std::string_view text, bool with_tokens) {
   Outcome o;
   std::size_t pos = 0;
@@ -78,6 +78,7 @@ Outcome read_fast(std::string_view text, bool with_tokens) {
       std::string_view time(t.token[3], t.size[3]);
       o.tokens.push_back({t.band, t.canonical, std::string(score) + " " + std::string(time)});
       if (!t.canonical) continue;
+      batch[i].num = canonical_number(t);
       batch[i].score = scan_float(score, FloatSyntax::c_library).value;
       batch[i].time = scan_int(time).value;
     }
