@@ -29,6 +29,15 @@ std::size_t token_end(std::string_view s, std::size_t i, std::size_t limit) {
   return i;
 }
 
+// The bits set in `w`, without the library call that a plain x86-64
+// build makes of std::popcount.
+std::size_t bits_set(std::uint64_t w) {
+  w -= (w >> 1) & 0x5555555555555555;
+  w = (w & 0x3333333333333333) + ((w >> 2) & 0x3333333333333333);
+  w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<std::size_t>((w * 0x0101010101010101) >> 56);
+}
+
 // Eight bytes at a time, as a number whose lowest byte is the first.
 std::uint64_t load8(const char* p) {
   std::uint64_t w;
@@ -275,7 +284,7 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
     before = c.space >> 63;
     // Eight at a time whether or not there are as many, so that the loop
     // ends on a count rather than on each chunk's own number of edges.
-    auto count = static_cast<std::size_t>(std::popcount(edge));
+    std::size_t count = bits_set(edge);
     for (std::uint16_t* p = edges + n_edges; edge != 0; p += 8) {
       for (unsigned j = 0; j < 8; ++j) {
         p[j] = static_cast<std::uint16_t>(k * kChunk + std::countr_zero(edge));
