@@ -305,7 +305,11 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
     // copies its tokens; every other reads its values.
     bool canonical = texts != nullptr && canonical_form(t, e, digits);
     canonical &= size(1) <= kMaxNameBytes;
-    if (canonical) canonical = fits_int32(t + e[0], size(0)) & fits_int32(t + e[6], size(3));
+    if (canonical) {
+      bool num_fits = fits_int32(t + e[0], size(0));
+      bool time_fits = fits_int32(t + e[6], size(3));
+      canonical = num_fits & time_fits;
+    }
     std::uint8_t band = kNoBand;
     if (canonical) {
       // The common record: its tokens are its values.
