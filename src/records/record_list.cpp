@@ -87,17 +87,22 @@ class RecordListLoader {
     e.name_from = name_from < RecordList::Entry::kFar ? static_cast<std::uint8_t>(name_from)
                                                       : RecordList::Entry::kFar;
     e.name_size = static_cast<std::uint8_t>(rec.name_size());
-    e.num = t.canonical ? canonical_number(t) : rec.num;
     e.score_gap = 0;
-    if (!t.canonical) return;
+    if (!t.canonical) {
+      e.num = rec.num;
+      return;
+    }
     auto score_gap = static_cast<std::size_t>(t.token[2] - (t.token[1] + t.size[1]));
     auto time_gap = static_cast<std::size_t>(t.token[3] - (t.token[2] + t.size[2]));
     if (name_from < RecordList::Entry::kFar && score_gap < 256 && time_gap < 256 &&
         t.size[0] < 16 && t.size[2] < 16 && t.size[3] < 16) {
+      // The number stays its token, converted only when asked for.
       e.sizes = static_cast<std::uint8_t>(t.size[0] | t.size[2] << 4);
       e.score_gap = static_cast<std::uint8_t>(score_gap);
       e.time_gap = static_cast<std::uint8_t>(time_gap);
       e.time_size = t.size[3];
+    } else {
+      e.num = canonical_number({t.token[0], t.size[0]});
     }
   }
 
@@ -143,6 +148,21 @@ std::optional<RecordList> load_record_list(const char* path) {
   auto file = InputFile::open(path);
   if (!file) return std::nullopt;
   return RecordListLoader(*file).load();
+}
+
+std::string_view RecordList::num_token(const Entry& e) const {
+  return {text_.data() + e.start(), static_cast<std::size_t>(e.sizes & 0xF)};
+}
+
+std::int32_t RecordList::num(std::size_t i) const {
+  const Entry& e = entry(i);
+  return e.score_gap != 0 ? canonical_number(num_token(e)) : e.num;
+}
+
+bool RecordList::num_is(std::size_t i, std::int32_t n, std::string_view text) const {
+  const Entry& e = entry(i);
+  // A token that stands for its value is the value's own text.
+  return e.score_gap != 0 ? num_token(e) == text : e.num == n;
 }
 
 std::string_view RecordList::name(std::size_t i) const {

@@ -364,11 +364,12 @@ std::size_t parse_records(std::string_view buf, bool at_eof, student* out, Recor
   return 1;
 }
 
-std::int32_t canonical_number(const RecordText& t) {
-  const char* s = t.token[0];
+std::int32_t canonical_number(std::string_view token) {
+  const char* s = token.data();
   bool negative = *s == '-';
   s += negative;
-  auto v = static_cast<std::int64_t>(digits_of(load8(s), load8(s + 8), t.size[0] - negative));
+  auto v = static_cast<std::int64_t>(
+      digits_of(load8(s), load8(s + 8), static_cast<unsigned>(token.size() - negative)));
   return static_cast<std::int32_t>(negative ? -v : v);
 }
 

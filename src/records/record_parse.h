@@ -50,5 +50,5 @@ std::size_t parse_records(std::string_view buf, bool at_eof, student* out, Recor
                           FileEncoding encoding = FileEncoding::gbk);
 
 // The number of a record whose tokens are canonical (RecordText::canonical),
-// from its number token.
-std::int32_t canonical_number(const RecordText& t);
+// from its number token, which has 16 readable bytes after its start.
+std::int32_t canonical_number(std::string_view token);
