@@ -177,7 +177,8 @@ RecordText RecordList::tokens(std::size_t i, student& s) const {
   const Entry& e = entry(i);
   RecordText t;
   if (e.score_gap == 0) {
-    s = record(i, &t);
+    // Its values, which its lines are made from.
+    s = record(i);
     return t;
   }
   const char* p = text_.data() + e.start();
@@ -194,8 +195,16 @@ RecordText RecordList::tokens(std::size_t i, student& s) const {
 }
 
 student RecordList::record(std::size_t i, RecordText* text) const {
-  // By the general reader, which gives every value.
   std::string_view from = text_from(i);
+  if (text == nullptr) {
+    // Without tokens the readers give every value, the fast one too.
+    student s;
+    std::size_t used = 0;
+    ParseStatus stop = ParseStatus::end;
+    parse_records(from, true, &s, nullptr, 1, used, stop, form.encoding);
+    return s;
+  }
+  // The general reader, which says where the tokens lie.
   Parsed p = parse_general(from, true, form.encoding);
   if (text != nullptr) {
     *text = RecordText{};

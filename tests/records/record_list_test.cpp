@@ -66,6 +66,8 @@ TEST(RecordList, IndexReadsAsTheGeneralReader) {
       EXPECT_EQ(list->name(i), want[i].name_view()) << i;
       student s = list->record(i);
       EXPECT_EQ(s.name_view(), want[i].name_view()) << i;
+      EXPECT_EQ(s.num, want[i].num) << i;
+      EXPECT_EQ(s.score, want[i].score) << i;
       EXPECT_EQ(s.time, want[i].time) << i;
       append_line(dat, kOutDatLine, i == 1 ? make_student(99, "x", 50, 9) : want[i]);
     }
