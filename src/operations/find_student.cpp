@@ -22,5 +22,9 @@ Found find_student(Console& con, const RecordList& list, int way, const FindProm
   }
   auto name = ask_name(con, prompts.name);
   if (!name) return {};
-  return found([&list, n = names.typed(*name)](std::size_t i) { return list.name(i) == n; });
+  return found([&list, n = names.typed(*name)](std::size_t i) {
+    // The first byte first: most names differ there, without a call.
+    std::string_view s = list.name(i);
+    return s.size() == n.size() && s[0] == n[0] && s == n;
+  });
 }
