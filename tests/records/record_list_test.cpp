@@ -58,7 +58,7 @@ TEST(RecordList, IndexReadsAsTheGeneralReader) {
     std::string dat;
     for (std::size_t i = 0; i < want.size(); ++i) {
       EXPECT_EQ(list->num(i), want[i].num) << i;
-      for (std::int32_t n : {want[i].num, -want[i].num, want[i].num / 10, 5, 50}) {
+      for (std::int32_t n : {want[i].num, want[i].num / 10, 0, 5, -5, 50}) {
         char text[kMaxIntChars];
         std::string_view key(text, static_cast<std::size_t>(put_int(text, n) - text));
         EXPECT_EQ(list->num_is(i, n, key), want[i].num == n) << i << " " << key;
