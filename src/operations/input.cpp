@@ -39,8 +39,10 @@ Existing read_existing() {
   auto reader = RecordReader::open(kOutTxt);
   if (!reader) return e;
   e.form = reader->form();
+  // With tokens, so that the reader converts no canonical score or time.
   student batch[kBatch];
-  while (reader->read(batch, kBatch) != 0) {
+  RecordText texts[kBatch];
+  while (reader->read(batch, kBatch, texts) != 0) {
   }
   if (reader->unreadable()) e.unreadable_at = reader->count() + 1;
   return e;

@@ -21,21 +21,13 @@ namespace {
 
 constexpr std::string_view kHeadings[] = {texts::kBand90, texts::kBand80, texts::kBand60,
                                           texts::kBandBelow60};
-constexpr unsigned char kNoBand = 4;
-
-// Which band holds `score`, tested highest first; a NaN score fails every
-// test and so stands in no band.
-unsigned char band_of(float score) {
-  if (score >= 90.0f) return 0;
-  if (score >= 80.0f) return 1;
-  if (score >= 60.0f) return 2;
-  if (score < 60.0f) return 3;
-  return kNoBand;
-}
+// A band line as it is kept: without its lead and its line break, which
+// are the same for every line and are written with it.
+constexpr LineLayout kKeptLine{"", kBandLine.sep, kBandLine.name_width};
 
 constexpr std::size_t kTailRoom = 32;
 static_assert(std::all_of(std::begin(kHeadings), std::end(kHeadings),
-                          [](std::string_view h) { return 2 + h.size() <= kTailRoom; }));
+                          [](std::string_view h) { return 3 + h.size() <= kTailRoom; }));
 
 // A band's lines, kept until they are written, in one block with room for
 // them all: as much as the file, which no one band exceeds but by its
@@ -51,7 +43,8 @@ class BandLines {
       text_ = std::move(bigger);
     }
     char* p = text_.data() + used_;
-    auto size = static_cast<std::size_t>(put_line(p, kBandLine, s, &t) - p);
+    // The next line writes over this one's line break.
+    auto size = static_cast<std::size_t>(put_line(p, kKeptLine, s, &t) - p) - 1;
     sizes_.push_back(static_cast<std::uint8_t>(size));
     used_ += size;
   }
@@ -88,21 +81,24 @@ void subsection(Console& con) {
   auto room = static_cast<std::size_t>(reader->file_size());
   BandLines bands[kNoBand] = {BandLines(room), BandLines(room), BandLines(room), BandLines(room)};
   for_each_shown(*reader, [&bands](const student& s, const RecordText& t) {
-    unsigned char band = band_of(s.score);
-    if (band != kNoBand) bands[band].add(s, t);
+    if (t.band != kNoBand) bands[t.band].add(s, t);
   });
   if (reader->unreadable()) warn_unreadable(con, reader->count() + 1);
 
   BlockWriter out(con);
-  for (unsigned char band = 0; band < kNoBand; ++band) {
-    // What follows each line of the band, copied as one fixed-size piece,
-    // as is the line itself: the next copy writes over the rest.
-    char tail[kTailRoom] = "\n\n";
+  for (std::uint8_t band = 0; band < kNoBand; ++band) {
+    // What follows each line of the band, its line break included, copied
+    // as one fixed-size piece, as is the line itself: the next copy writes
+    // over the rest.
+    char tail[kTailRoom] = "\n\n\n";
     std::string_view heading = kHeadings[band];
-    std::memcpy(tail + 2, heading.data(), heading.size());
-    std::size_t tail_size = 2 + heading.size();
+    std::memcpy(tail + 3, heading.data(), heading.size());
+    std::size_t tail_size = 3 + heading.size();
+    std::string_view lead = kBandLine.lead;
     bands[band].for_each([&](const char* line, std::size_t size) {
-      char* p = out.room(kMaxLineBytes + kTailRoom);
+      char* p = out.room(lead.size() + kMaxLineBytes + kTailRoom);
+      std::memcpy(p, lead.data(), lead.size());
+      p += lead.size();
       std::memcpy(p, line, kMaxLineBytes);
       p += size;
       std::memcpy(p, tail, kTailRoom);

@@ -8,7 +8,7 @@
 #include "records/block_writer.h"
 #include "records/file_io.h"
 #include "records/record_format.h"
-#include "records/record_parse.h"
+#include "records/record_parse_internal.h"
 
 namespace {
 
@@ -87,17 +87,22 @@ class RecordListLoader {
     e.name_from = name_from < RecordList::Entry::kFar ? static_cast<std::uint8_t>(name_from)
                                                       : RecordList::Entry::kFar;
     e.name_size = static_cast<std::uint8_t>(rec.name_size());
-    e.num = rec.num;
     e.score_gap = 0;
-    if (!t.canonical) return;
+    if (!t.canonical) {
+      e.num = rec.num;
+      return;
+    }
     auto score_gap = static_cast<std::size_t>(t.token[2] - (t.token[1] + t.size[1]));
     auto time_gap = static_cast<std::size_t>(t.token[3] - (t.token[2] + t.size[2]));
     if (name_from < RecordList::Entry::kFar && score_gap < 256 && time_gap < 256 &&
         t.size[0] < 16 && t.size[2] < 16 && t.size[3] < 16) {
+      // The number stays its token, converted only when asked for.
       e.sizes = static_cast<std::uint8_t>(t.size[0] | t.size[2] << 4);
       e.score_gap = static_cast<std::uint8_t>(score_gap);
       e.time_gap = static_cast<std::uint8_t>(time_gap);
       e.time_size = t.size[3];
+    } else {
+      e.num = canonical_number({t.token[0], t.size[0]});
     }
   }
 
@@ -145,6 +150,21 @@ std::optional<RecordList> load_record_list(const char* path) {
   return RecordListLoader(*file).load();
 }
 
+std::string_view RecordList::num_token(const Entry& e) const {
+  return {text_.data() + e.start(), static_cast<std::size_t>(e.sizes & 0xF)};
+}
+
+std::int32_t RecordList::num(std::size_t i) const {
+  const Entry& e = entry(i);
+  return e.score_gap != 0 ? canonical_number(num_token(e)) : e.num;
+}
+
+bool RecordList::num_is(std::size_t i, std::int32_t n, std::string_view text) const {
+  const Entry& e = entry(i);
+  // A token that stands for its value is the value's own text.
+  return e.score_gap != 0 ? num_token(e) == text : e.num == n;
+}
+
 std::string_view RecordList::name(std::size_t i) const {
   const Entry& e = entry(i);
   if (e.name_from != Entry::kFar) return {text_.data() + e.start() + e.name_from, e.name_size};
@@ -157,7 +177,8 @@ RecordText RecordList::tokens(std::size_t i, student& s) const {
   const Entry& e = entry(i);
   RecordText t;
   if (e.score_gap == 0) {
-    s = record(i, &t);
+    // Its values, which its lines are made from.
+    s = record(i);
     return t;
   }
   const char* p = text_.data() + e.start();
@@ -174,11 +195,24 @@ RecordText RecordList::tokens(std::size_t i, student& s) const {
 }
 
 student RecordList::record(std::size_t i, RecordText* text) const {
-  student s;
-  std::size_t used = 0;
-  ParseStatus stop = ParseStatus::end;
-  parse_records(text_from(i), true, &s, text, 1, used, stop, form.encoding);
-  return s;
+  std::string_view from = text_from(i);
+  if (text == nullptr) {
+    // Without tokens the readers give every value, the fast one too.
+    student s;
+    std::size_t used = 0;
+    ParseStatus stop = ParseStatus::end;
+    parse_records(from, true, &s, nullptr, 1, used, stop, form.encoding);
+    return s;
+  }
+  // The general reader, which says where the tokens lie.
+  Parsed p = parse_general(from, true, form.encoding);
+  if (text != nullptr) {
+    *text = RecordText{};
+    text->token[0] = from.data() + p.num_at;
+    text->token[1] = from.data() + p.name_at;
+    text->size[1] = static_cast<std::uint8_t>(p.rec.name_size());
+  }
+  return p.rec;
 }
 
 bool write_modified_copy(const char* path, const RecordList& list, std::size_t changed,

@@ -27,7 +27,9 @@ class RecordList {
   // The file's encoding, which its names are in.
   FileForm form;
 
-  std::int32_t num(std::size_t i) const { return entry(i).num; }
+  std::int32_t num(std::size_t i) const;
+  // Whether record `i`'s number is `n`, which "%d" writes as `text`.
+  bool num_is(std::size_t i, std::int32_t n, std::string_view text) const;
   std::string_view name(std::size_t i) const;
   // The whole record, read again from its text; with `text`, where its
   // tokens lie, as the reader gives them.
@@ -48,7 +50,7 @@ class RecordList {
     std::uint16_t start_high;
     std::uint8_t name_from;  // from the start; kFar: found by reading the record again
     std::uint8_t name_size;
-    std::int32_t num;
+    std::int32_t num;        // when the tokens are not kept; else the number is its token
     std::uint8_t sizes;      // of the number (low 4 bits) and the score (high 4)
     std::uint8_t score_gap;  // from the name's end to the score; 0: the tokens are not kept
     std::uint8_t time_gap;   // from the score's end to the time
@@ -61,6 +63,7 @@ class RecordList {
   };
   static_assert(sizeof(Entry) == 16);
 
+  std::string_view num_token(const Entry& e) const;
   const Entry& entry(std::size_t i) const {
     return reinterpret_cast<const Entry*>(index_.data())[i];
   }

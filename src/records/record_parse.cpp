@@ -29,6 +29,15 @@ std::size_t token_end(std::string_view s, std::size_t i, std::size_t limit) {
   return i;
 }
 
+// The bits set in `w`, without the library call that a plain x86-64
+// build makes of std::popcount.
+std::size_t bits_set(std::uint64_t w) {
+  w -= (w >> 1) & 0x5555555555555555;
+  w = (w & 0x3333333333333333) + ((w >> 2) & 0x3333333333333333);
+  w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<std::size_t>((w * 0x0101010101010101) >> 56);
+}
+
 // Eight bytes at a time, as a number whose lowest byte is the first.
 std::uint64_t load8(const char* p) {
   std::uint64_t w;
@@ -64,6 +73,20 @@ std::uint32_t digits_value(std::uint64_t w, unsigned n) {
   return static_cast<std::uint32_t>(v);
 }
 
+// The value of `n` (1 to 10) digits, the first eight in `w`, the rest in
+// `w2`.
+std::uint64_t digits_of(std::uint64_t w, std::uint64_t w2, unsigned n) {
+  unsigned first = n < 8 ? n : 8;
+  unsigned more = n - first;
+  // The digits past the eighth, by table rather than by branch: the length
+  // varies from record to record (dates and Unix times side by side).
+  static constexpr std::uint64_t kScale[] = {1, 10, 100};
+  static constexpr std::uint64_t kFirst[] = {0, 1, 10};
+  static constexpr std::uint64_t kSecond[] = {0, 0, 1};
+  return digits_value(w, first) * kScale[more] + (w2 & 0x0F) * kFirst[more] +
+         ((w2 >> 8) & 0x0F) * kSecond[more];
+}
+
 // The whole token of `n` bytes at `s` as a 32-bit integer: an optional
 // minus and up to ten digits; false for anything else. 16 bytes from `s`
 // are readable. Without branches on the length, which varies from record
@@ -84,15 +107,7 @@ std::uint32_t digits_value(std::uint64_t w, unsigned n) {
   std::uint64_t in_first = ~std::uint64_t{0} >> (8 * (8 - first));
   std::uint64_t in_more = (std::uint64_t{1} << (8 * more)) - 1;
   if (((not_digits(w) & in_first) | (not_digits(w2) & in_more)) != 0) return false;
-  std::uint64_t d0 = w2 & 0x0F;
-  std::uint64_t d1 = (w2 >> 8) & 0x0F;
-  std::uint64_t v = digits_value(w, first);
-  // The digits past the eighth, by table rather than by branch: the length
-  // varies from record to record (dates and Unix times side by side).
-  static constexpr std::uint64_t kScale[] = {1, 10, 100};
-  static constexpr std::uint64_t kFirst[] = {0, 1, 10};
-  static constexpr std::uint64_t kSecond[] = {0, 0, 1};
-  v = v * kScale[more] + d0 * kFirst[more] + d1 * kSecond[more];
+  std::uint64_t v = digits_of(w, w2, static_cast<unsigned>(n));
   if (v > std::uint64_t{INT32_MAX} + negative) return false;
   canonical = (*s != '0' || n == 1) & !(negative & (v == 0));
   out = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v)
@@ -155,12 +170,16 @@ ByteClasses classify_portable(const char* p) {
   for (unsigned i = 0; i < kChunk; ++i) {
     c.space |= std::uint64_t{is_file_space(p[i])} << i;
     c.nul |= std::uint64_t{p[i] == '\0'} << i;
+    c.digit |= std::uint64_t{p[i] >= '0' && p[i] <= '9'} << i;
   }
   return c;
 }
 
+namespace {
+
+// classify, inlined where the reader takes it.
 #ifdef __SSE2__
-ByteClasses classify(const char* p) {
+[[gnu::always_inline]] inline ByteClasses classify_chunk(const char* p) {
   ByteClasses c;
   const __m128i blank = _mm_set1_epi8(' ');
   // \t..\r moved to the bottom of the signed range, where one comparison finds them.
@@ -168,6 +187,9 @@ ByteClasses classify(const char* p) {
   const __m128i below = _mm_set1_epi8(static_cast<char>(0x80 + ('\r' - '\t') + 1));
   const __m128i ctrl_z = _mm_set1_epi8('\x1a');
   const __m128i zero = _mm_setzero_si128();
+  // The same for the digits.
+  const __m128i digit_shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+  const __m128i digit_below = _mm_set1_epi8(static_cast<char>(0x80 + 10));
   for (unsigned i = 0; i < kChunk; i += 16) {
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, blank), _mm_cmpeq_epi8(b, ctrl_z)),
@@ -175,12 +197,68 @@ ByteClasses classify(const char* p) {
     c.space |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(space))} << i;
     c.nul |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, zero)))}
              << i;
+    __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(b, digit_shift), digit_below);
+    c.digit |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(digit))} << i;
   }
   return c;
 }
 #else
-ByteClasses classify(const char* p) { return classify_portable(p); }
+ByteClasses classify_chunk(const char* p) { return classify_portable(p); }
 #endif
+
+}  // namespace
+
+ByteClasses classify(const char* p) { return classify_chunk(p); }
+
+namespace {
+
+// The 64 digit flags from byte `at` on, out of those of each chunk.
+std::uint64_t digits_at(const std::uint64_t* digits, unsigned at) {
+  unsigned shift = at % kChunk;
+  return (digits[at / kChunk] >> shift) | ((digits[at / kChunk + 1] << 1) << (63 - shift));
+}
+
+// Whether the record whose token edges are `e` has its number, score and
+// time written as "%d", "%.1f" and "%ld" write them, as far as their form
+// goes (their range is the caller's): digits without a leading zero, the
+// score with one digit after its point and one to five before it. All
+// three at once from the digit flags, for a record within 64 bytes.
+bool canonical_form(const char* t, const std::uint16_t* e, const std::uint64_t* digits) {
+  unsigned at = e[0];
+  unsigned num = e[1] - e[0];
+  unsigned score = e[5] - e[4];
+  unsigned time = e[7] - e[6];
+  auto ones = [](unsigned n) { return ~(~std::uint64_t{0} << (n % 64)); };
+  // Every byte of the three tokens a digit, but the score's point.
+  std::uint64_t want =
+      ones(num) | (ones(score) & ~(std::uint64_t{1} << ((score - 2) % 64))) << ((e[4] - at) % 64) |
+      ones(time) << ((e[6] - at) % 64);
+  return (e[7] - at < 64) & ((digits_at(digits, at) & want) == want) & (num - 1 < 10) &
+         (time - 1 < 10) & (score - 3 < 5) & (t[e[5] - 2] == '.') & ((t[at] != '0') | (num == 1)) &
+         ((t[e[6]] != '0') | (time == 1)) & ((t[e[4]] != '0') | (score == 3));
+}
+
+// Whether `n` (1 to 10) digits without a leading zero at `s` are at most
+// INT32_MAX: compared as text, without their value.
+bool fits_int32(const char* s, unsigned n) {
+  std::uint64_t high = __builtin_bswap64(load8(s));
+  unsigned low = static_cast<unsigned char>(s[8]) << 8 | static_cast<unsigned char>(s[9]);
+  constexpr std::uint64_t kHigh = 0x3231343734383336;  // "21474836"
+  constexpr unsigned kLow = '4' << 8 | '7';
+  return (n < 10) | (high < kHigh) | ((high == kHigh) & (low <= kLow));
+}
+
+// The band of a score written as "%.1f" writes it, from its `whole` digits
+// before the point. The float nearest such a score (at most six
+// significant digits) lies at or above its whole part and below the next
+// integer, so the whole part decides every bound as band_of does.
+std::uint8_t canonical_band(const char* s, unsigned whole) {
+  unsigned two = static_cast<unsigned>(s[0] - '0') * 10 + static_cast<unsigned>(s[1] - '0');
+  unsigned at_least = whole >= 3 ? 100 : whole == 2 ? two : 0;
+  return static_cast<std::uint8_t>((at_least < 90) + (at_least < 80) + (at_least < 60));
+}
+
+}  // namespace
 
 std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
                                 std::size_t& used, RecordText* texts) {
@@ -190,44 +268,73 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
 
   // Where whitespace turns into a token and back, in order: a token's
   // start, its end, the next one's start... The byte before `text` counts
-  // as whitespace: a record starts there or after whitespace.
-  std::uint16_t edges[kMaxChunks * kChunk];
+  // as whitespace: a record starts there or after whitespace. And which
+  // bytes are digits, a chunk of none after the last.
+  std::uint16_t edges[kMaxChunks * kChunk + 8];
+  std::uint64_t digits[kMaxChunks + 1];
   std::size_t n_edges = 0;
   std::uint64_t before = 1;
-  for (std::size_t k = 0; k < chunks; ++k) {
-    ByteClasses c = classify(text.data() + k * kChunk);
+  std::size_t k = 0;
+  for (; k < chunks; ++k) {
+    ByteClasses c = classify_chunk(text.data() + k * kChunk);
     // A NUL always stops reading, and only the general reader says where.
     if (c.nul != 0) break;
+    digits[k] = c.digit;
     std::uint64_t edge = c.space ^ ((c.space << 1) | before);
     before = c.space >> 63;
-    while (edge != 0) {
-      edges[n_edges++] = static_cast<std::uint16_t>(k * kChunk + std::countr_zero(edge));
-      edge &= edge - 1;
+    // Eight at a time whether or not there are as many, so that the loop
+    // ends on a count rather than on each chunk's own number of edges.
+    std::size_t count = bits_set(edge);
+    for (std::uint16_t* p = edges + n_edges; edge != 0; p += 8) {
+      for (unsigned j = 0; j < 8; ++j) {
+        p[j] = static_cast<std::uint16_t>(k * kChunk + std::countr_zero(edge));
+        edge &= edge - 1;
+      }
     }
+    n_edges += count;
   }
+  digits[k] = 0;
 
   const char* t = text.data();
   std::size_t n = 0;
   for (std::size_t i = 0; i + 8 <= n_edges && n < max; i += 8, ++n) {
     const std::uint16_t* e = edges + i;
     student& rec = out[n];
-    std::size_t name_size = e[3] - e[2];
-    bool num_plain = false;
-    bool score_plain = false;
-    bool time_plain = false;
-    if (!whole_int(t + e[0], e[1] - e[0], rec.num, num_plain) || name_size > kMaxNameBytes ||
-        !whole_score(t + e[4], e[5] - e[4], rec.score, score_plain) ||
-        !whole_int(t + e[6], e[7] - e[6], rec.time, time_plain)) {
-      break;
+    auto size = [e](unsigned f) { return static_cast<unsigned>(e[2 * f + 1] - e[2 * f]); };
+    // The common record's form is worth checking only for a caller that
+    // copies its tokens; every other reads its values.
+    bool canonical = texts != nullptr && canonical_form(t, e, digits);
+    canonical &= size(1) <= kMaxNameBytes;
+    if (canonical) {
+      bool num_fits = fits_int32(t + e[0], size(0));
+      bool time_fits = fits_int32(t + e[6], size(3));
+      canonical = num_fits & time_fits;
     }
-    rec.set_name_from(t + e[2], name_size);
+    std::uint8_t band = kNoBand;
+    if (canonical) {
+      // The common record: its tokens are its values.
+      band = canonical_band(t + e[4], size(2) - 2);
+    } else {
+      bool num_plain = false;
+      bool score_plain = false;
+      bool time_plain = false;
+      if (!whole_int(t + e[0], size(0), rec.num, num_plain) || size(1) > kMaxNameBytes ||
+          !whole_score(t + e[4], size(2), rec.score, score_plain) ||
+          !whole_int(t + e[6], size(3), rec.time, time_plain)) {
+        break;
+      }
+      canonical = num_plain & score_plain & time_plain;
+      if (texts != nullptr) band = band_of(rec.score);
+    }
+    rec.set_name_from(t + e[2], size(1));
     if (texts != nullptr) {
       RecordText& x = texts[n];
       for (unsigned f = 0; f < 4; ++f) {
         x.token[f] = t + e[2 * f];
-        x.size[f] = static_cast<std::uint8_t>(e[2 * f + 1] - e[2 * f]);
+        x.size[f] = static_cast<std::uint8_t>(size(f));
       }
-      x.canonical = num_plain & score_plain & time_plain;
+      x.canonical = canonical;
+      x.band = band;
     }
     used = e[7];
   }
@@ -253,7 +360,17 @@ std::size_t parse_records(std::string_view buf, bool at_eof, student* out, Recor
   texts[0].token[0] = buf.data() + p.num_at;
   texts[0].token[1] = buf.data() + p.name_at;
   texts[0].size[1] = static_cast<std::uint8_t>(p.rec.name_size());
+  texts[0].band = band_of(p.rec.score);
   return 1;
+}
+
+std::int32_t canonical_number(std::string_view token) {
+  const char* s = token.data();
+  bool negative = *s == '-';
+  s += negative;
+  auto v = static_cast<std::int64_t>(
+      digits_of(load8(s), load8(s + 8), static_cast<unsigned>(token.size() - negative)));
+  return static_cast<std::int32_t>(negative ? -v : v);
 }
 
 Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding) {

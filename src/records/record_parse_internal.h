@@ -27,11 +27,12 @@ struct Parsed {
 // `encoding` is the file's, which sets what a name may be (name_fits).
 Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding = FileEncoding::gbk);
 
-// Which of 64 bytes are whitespace and which are NUL, bit i for byte i:
+// Which of 64 bytes are whitespace, NUL and digits, bit i for byte i:
 // the portable way, and the way the reader takes (SSE2 where there is one).
 struct ByteClasses {
   std::uint64_t space = 0;
   std::uint64_t nul = 0;
+  std::uint64_t digit = 0;
 };
 ByteClasses classify_portable(const char* p);
 ByteClasses classify(const char* p);
@@ -42,8 +43,12 @@ ByteClasses classify(const char* p);
 // that comes near the end of `text`, leaving it to parse_general (as it
 // does a name over kMaxNameBytes, for a larger name limit). Returns
 // the records read and sets `used` to the bytes they took, exactly as
-// parse_general would read them. With `texts`, also where each record's
-// tokens lie in `text` (room for `max`). The names it takes, 31 bytes at
-// most, fit a file of either encoding.
+// parse_general would read them. The names it takes, 31 bytes at most,
+// fit a file of either encoding.
+//
+// With `texts` (room for `max`), also where each record's tokens lie in
+// `text` and its band; then a record whose tokens are canonical has only
+// its name in `out`, its values being its tokens. Without, every value is
+// in `out`.
 std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
                                 std::size_t& used, RecordText* texts = nullptr);

@@ -83,7 +83,9 @@ const std::vector<std::string> kNames = {"a", "zz", "abcd", "Abcdefghijklmnopqrs
 const std::vector<std::string> kBreaks = {" ", "  ", "\t", "\n", "\r\n", "   \n"};
 
 // Records read as the record reader reads them: runs of plain records with
-// their tokens, the general reader between them.
+// their tokens, the general reader between them. Each record's values are
+// the general reader's (the fast one converts no canonical value), checked
+// against what the fast one gives: number, name and band.
 void read_all(std::string_view text, std::vector<student>& recs, std::vector<RecordText>& texts) {
   std::size_t pos = 0;
   std::vector<student> batch(64);
@@ -92,10 +94,20 @@ void read_all(std::string_view text, std::vector<student>& recs, std::vector<Rec
     std::size_t used = 0;
     std::size_t n =
         parse_plain_records(text.substr(pos), batch.data(), batch.size(), used, batch_texts.data());
+    std::size_t end = pos + used;
+    for (std::size_t i = 0; i < n; ++i) {
+      Parsed p = parse_general(text.substr(pos), true);
+      ASSERT_EQ(p.status, ParseStatus::record);
+      const RecordText& t = batch_texts[i];
+      ASSERT_EQ(t.canonical ? canonical_number({t.token[0], t.size[0]}) : batch[i].num, p.rec.num);
+      ASSERT_EQ(batch[i].name_view(), p.rec.name_view());
+      ASSERT_EQ(batch_texts[i].band, band_of(p.rec.score));
+      recs.push_back(p.rec);
+      texts.push_back(batch_texts[i]);
+      pos += p.used;
+    }
     if (n > 0) {
-      recs.insert(recs.end(), batch.begin(), batch.begin() + static_cast<long>(n));
-      texts.insert(texts.end(), batch_texts.begin(), batch_texts.begin() + static_cast<long>(n));
-      pos += used;
+      ASSERT_EQ(pos, end);
       continue;
     }
     Parsed p = parse_general(text.substr(pos), true);
@@ -129,7 +141,7 @@ TEST(CopiedLines, EqualTheFormattedLinesForRandomCanonicalAndNearCanonicalTokens
 
   std::vector<student> recs;
   std::vector<RecordText> texts;
-  read_all(text, recs, texts);
+  ASSERT_NO_FATAL_FAILURE(read_all(text, recs, texts));
   ASSERT_GT(recs.size(), 10000u);
   std::size_t copied = 0;
   for (std::size_t i = 0; i < recs.size(); ++i) {
@@ -179,7 +191,7 @@ TEST(CopiedLines, TakenOnlyForTheFormsTheFormatsWrite) {
     for (int i = 0; i < 20; ++i) text += c.line;
     std::vector<student> recs;
     std::vector<RecordText> texts;
-    read_all(text, recs, texts);
+    ASSERT_NO_FATAL_FAILURE(read_all(text, recs, texts)) << c.line;
     ASSERT_EQ(recs.size(), 20u) << c.line;
     EXPECT_EQ(texts[0].canonical, c.canonical) << c.line;
     EXPECT_EQ(from_text(recs[0], texts[0]).out_dat, formatted(recs[0]).out_dat) << c.line;

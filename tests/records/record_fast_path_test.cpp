@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "records/number_text.h"
 #include "records/record_list.h"
 #include "records/record_parse_internal.h"
 #include "support/gbk.h"
@@ -21,6 +22,14 @@ struct Outcome {
   std::vector<student> records;
   std::vector<std::size_t> ends;  // where each record ended in the text
   ParseStatus last = ParseStatus::end;
+  // Read with tokens, for each record of the fast reader: its band, whether
+  // its tokens are canonical, its score and time tokens.
+  struct Tokens {
+    std::uint8_t band = kNoBand;
+    bool canonical = false;
+    std::string score_time;
+  };
+  std::vector<Tokens> tokens;
 };
 
 // One record by the general reader; false once reading stops.
@@ -46,22 +55,39 @@ Outcome read_general(std::string_view text) {
 }
 
 // As the reader goes: runs of plain records, the general reader between.
-Outcome read_fast(std::string_view text) {
+// With tokens, as the readers of lines take them: a canonical record's
+// number, score and time are then its tokens, read again here into its
+// record, so that the comparison sees their values.
+Outcome read_fast(std::string_view text, bool with_tokens) {
   Outcome o;
   std::size_t pos = 0;
   std::vector<student> batch(64);
+  std::vector<RecordText> texts(64);
   while (true) {
     std::size_t used = 0;
-    std::size_t n = parse_plain_records(text.substr(pos), batch.data(), batch.size(), used);
+    std::size_t n = parse_plain_records(text.substr(pos), batch.data(), batch.size(), used,
+                                        with_tokens ? texts.data() : nullptr);
     if (n == 0) {
       if (!general_step(text, pos, o)) return o;
+      o.tokens.resize(o.records.size());
       continue;
+    }
+    for (std::size_t i = 0; i < n && with_tokens; ++i) {
+      const RecordText& t = texts[i];
+      std::string_view score(t.token[2], t.size[2]);
+      std::string_view time(t.token[3], t.size[3]);
+      o.tokens.push_back({t.band, t.canonical, std::string(score) + " " + std::string(time)});
+      if (!t.canonical) continue;
+      batch[i].num = canonical_number({t.token[0], t.size[0]});
+      batch[i].score = scan_float(score, FloatSyntax::c_library).value;
+      batch[i].time = scan_int(time).value;
     }
     o.records.insert(o.records.end(), batch.begin(), batch.begin() + static_cast<long>(n));
     pos += used;
     // Only the run's end is known: the ends inside it stay 0.
     o.ends.resize(o.records.size(), 0);
     o.ends.back() = pos;
+    o.tokens.resize(o.records.size());
   }
 }
 
@@ -71,20 +97,36 @@ std::uint32_t bits(float f) {
   return b;
 }
 
+std::string printed(const student& s) {
+  char b[kMaxScoreChars + 1 + kMaxIntChars];
+  char* p = put_score(b, s.score);
+  *p++ = ' ';
+  return std::string(b, put_int(p, s.time));
+}
+
 void expect_same_reading(const std::string& text) {
   Outcome want = read_general(text);
-  Outcome got = read_fast(text);
-  ASSERT_EQ(got.records.size(), want.records.size()) << readable(text);
-  EXPECT_EQ(got.last, want.last) << readable(text);
-  for (std::size_t i = 0; i < want.records.size(); ++i) {
-    const student& w = want.records[i];
-    const student& g = got.records[i];
-    ASSERT_EQ(g.num, w.num) << "record " << i << " of " << readable(text);
-    ASSERT_EQ(g.name_view(), w.name_view()) << "record " << i << " of " << readable(text);
-    ASSERT_EQ(bits(g.score), bits(w.score)) << "record " << i << " of " << readable(text);
-    ASSERT_EQ(g.time, w.time) << "record " << i << " of " << readable(text);
-    if (got.ends[i] != 0) {
-      ASSERT_EQ(got.ends[i], want.ends[i]) << "record " << i;
+  for (bool with_tokens : {false, true}) {
+    Outcome got = read_fast(text, with_tokens);
+    ASSERT_EQ(got.records.size(), want.records.size()) << readable(text);
+    EXPECT_EQ(got.last, want.last) << readable(text);
+    for (std::size_t i = 0; i < want.records.size(); ++i) {
+      const student& w = want.records[i];
+      const student& g = got.records[i];
+      ASSERT_EQ(g.num, w.num) << "record " << i << " of " << readable(text);
+      ASSERT_EQ(g.name_view(), w.name_view()) << "record " << i << " of " << readable(text);
+      ASSERT_EQ(bits(g.score), bits(w.score)) << "record " << i << " of " << readable(text);
+      ASSERT_EQ(g.time, w.time) << "record " << i << " of " << readable(text);
+      if (got.ends[i] != 0) {
+        ASSERT_EQ(got.ends[i], want.ends[i]) << "record " << i;
+      }
+      if (!with_tokens || got.tokens[i].score_time.empty()) continue;
+      const Outcome::Tokens& t = got.tokens[i];
+      ASSERT_EQ(t.band, band_of(w.score)) << "record " << i << " of " << readable(text);
+      // Canonical tokens are what the formats print for the values.
+      if (t.canonical) {
+        ASSERT_EQ(t.score_time, printed(w)) << "record " << i;
+      }
     }
   }
 }
@@ -223,7 +265,8 @@ TEST(FastReader, RandomRecordsReadAlike) {
 // as a fuzzer would: wherever the fast reader still reads, it reads alike.
 TEST(FastReader, DamagedRecordsReadAlike) {
   std::mt19937 rng(77);
-  const char odd[] = {' ', '\t', '\n', '\r', '\0', '.', '-', '+', 'e', 'x', '0', '9', '\x1a', '\xd5'};
+  const char odd[] = {' ', '\t', '\n', '\r', '\0', '.',    '-',
+                      '+', 'e',  'x',  '0',  '9',  '\x1a', '\xd5'};
   for (int round = 0; round < 400; ++round) {
     std::string text;
     for (int r = 0; r < 40; ++r) {
@@ -261,18 +304,22 @@ TEST(FastReader, StaysInsideItsText) {
     std::unique_ptr<char[]> exact(new char[size + 1]);
     std::memcpy(exact.get(), text.data(), size);
     std::vector<student> out(16);
-    std::size_t used = 0;
-    std::size_t n =
-        parse_plain_records(std::string_view(exact.get(), size), out.data(), out.size(), used);
-    EXPECT_LE(used, size);
-    EXPECT_EQ(used, n * (line.size() - 1) + (n > 0 ? n - 1 : 0)) << size;
+    std::vector<RecordText> texts(16);
+    for (RecordText* with : {static_cast<RecordText*>(nullptr), texts.data()}) {
+      std::size_t used = 0;
+      std::size_t n = parse_plain_records(std::string_view(exact.get(), size), out.data(),
+                                          out.size(), used, with);
+      EXPECT_LE(used, size);
+      EXPECT_EQ(used, n * (line.size() - 1) + (n > 0 ? n - 1 : 0)) << size;
+    }
   }
 }
 
 TEST(FastReader, ClassifiesBytesAsThePortableWay) {
   std::mt19937 rng(5);
-  const char common[] = {' ',    '\t',   '\n',   '\v', '\f',   '\r',   '\0',   'a',    '0',
-                         '\x08', '\x0e', '\x1f', '!',  '\x80', '\xa0', '\xff', '\x89', '\x8d'};
+  const char common[] = {' ',    '\t', '\n',   '\v',   '\f',   '\r',   '\0',
+                         'a',    '0',  '9',    '/',    ':',    '\x08', '\x0e',
+                         '\x1f', '!',  '\x80', '\xa0', '\xff', '\x89', '\x8d'};
   for (int round = 0; round < 2000; ++round) {
     char bytes[64];
     for (char& b : bytes) {
@@ -282,6 +329,7 @@ TEST(FastReader, ClassifiesBytesAsThePortableWay) {
     ByteClasses portable = classify_portable(bytes);
     ASSERT_EQ(fast.space, portable.space);
     ASSERT_EQ(fast.nul, portable.nul);
+    ASSERT_EQ(fast.digit, portable.digit);
   }
 }
 

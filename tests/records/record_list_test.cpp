@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/number_text.h"
 #include "records/record_format.h"
 #include "records/record_parse_internal.h"
 #include "support/gbk.h"
@@ -39,6 +40,11 @@ TEST(RecordList, IndexReadsAsTheGeneralReader) {
       "+7 e 0x1p3 7\r\n8\tf\t8.25\t08\n9g 9e1 9\n10  h  10.0  10\n",
       gbk("11  张三  85.5  20240101\n12  李四光  -0.05  -3\n"),
       std::string(5000, '\n') + "13  i  13.0  13\n" + std::string(5000, ' '),
+      // Enough common records for the fast reader, which leaves their
+      // numbers as tokens: numbers that are and are not their own text.
+      "5  a  1.0  1\n-5  b  2.0  2\n0  c  3.0  3\n2147483647  d  4.0  4\n"
+      "-2147483648  e  5.0  5\n50  f  6.0  6\n05  g  7.0  7\n-0  h  8.0  8\n"
+      "55  i  9.0  9\n500  j  1.0  1\n",
   };
   for (const std::string& book : books) {
     SCOPED_TRACE(readable(book.substr(0, 80)));
@@ -52,9 +58,16 @@ TEST(RecordList, IndexReadsAsTheGeneralReader) {
     std::string dat;
     for (std::size_t i = 0; i < want.size(); ++i) {
       EXPECT_EQ(list->num(i), want[i].num) << i;
+      for (std::int32_t n : {want[i].num, want[i].num / 10, 0, 5, -5, 50}) {
+        char text[kMaxIntChars];
+        std::string_view key(text, static_cast<std::size_t>(put_int(text, n) - text));
+        EXPECT_EQ(list->num_is(i, n, key), want[i].num == n) << i << " " << key;
+      }
       EXPECT_EQ(list->name(i), want[i].name_view()) << i;
       student s = list->record(i);
       EXPECT_EQ(s.name_view(), want[i].name_view()) << i;
+      EXPECT_EQ(s.num, want[i].num) << i;
+      EXPECT_EQ(s.score, want[i].score) << i;
       EXPECT_EQ(s.time, want[i].time) << i;
       append_line(dat, kOutDatLine, i == 1 ? make_student(99, "x", 50, 9) : want[i]);
     }
