@@ -3,11 +3,49 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace encoding {
 
 namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The bytes that may start and end a GBK pair; the table alone says which
+// pairs are characters.
+constexpr bool is_lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+constexpr bool is_trail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
+// Copies the ASCII at `p`, up to the first byte of 0x80 or above or
+// `stop`, to `dst`; returns where it stopped. Sixteen bytes at a time, all
+// of them stored even when only some are ASCII: `dst` has room for four
+// bytes a byte of input.
+const unsigned char* copy_ascii(const unsigned char* p, const unsigned char* stop, char*& dst) {
+#if defined(__SSE2__)
+  while (stop - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+    auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (high != 0) {
+      auto n = static_cast<unsigned>(std::countr_zero(high));
+      dst += n;
+      return p + n;
+    }
+    p += 16;
+    dst += 16;
+  }
+#endif
+  std::uint64_t w;
+  while (stop - p >= 8 && (std::memcpy(&w, p, 8), (w & kHighBits) == 0)) {
+    std::memcpy(dst, &w, 8);
+    p += 8;
+    dst += 8;
+  }
+  while (p != stop && *p < 0x80) *dst++ = static_cast<char>(*p++);
+  return p;
+}
 
 }  // namespace
 
@@ -36,6 +74,14 @@ GbkTable::Entry GbkTable::look_up_at(const unsigned char* p, const unsigned char
   return e;
 }
 
+char* GbkTable::put_entry(Entry e, char* dst) {
+  // All four bytes written, the character's kept: the next write goes over the rest.
+  auto bytes = static_cast<std::uint32_t>(e);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
+  std::memcpy(dst, &bytes, 4);
+  return dst + (e >> 32 & 0xF);
+}
+
 std::size_t GbkTable::convert_piece(std::string_view& gbk, char* dst) {
   const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
   const unsigned char* const end = p + gbk.size();
@@ -43,19 +89,12 @@ std::size_t GbkTable::convert_piece(std::string_view& gbk, char* dst) {
   char* const start = dst;
   while (p < stop) {
     if (*p < 0x80) {
-      // ASCII, eight bytes at a time, then byte by byte up to the next high one.
-      std::uint64_t w;
-      while (stop - p >= 8 && (std::memcpy(&w, p, 8), (w & kHighBits) == 0)) {
-        std::memcpy(dst, &w, 8);
-        p += 8;
-        dst += 8;
-      }
-      while (p != stop && *p < 0x80) *dst++ = static_cast<char>(*p++);
+      p = copy_ascii(p, stop, dst);
       continue;
     }
     // The long run met last, again (a heading after every record): copied.
     if (run_.in_size != 0 && static_cast<std::size_t>(stop - p) >= run_.in_size &&
-        std::memcmp(p, run_.in, run_.in_size) == 0) {
+        std::memcmp(p, run_.in, 8) == 0 && std::memcmp(p + 8, run_.in + 8, run_.in_size - 8) == 0) {
       std::memcpy(dst, run_.out, run_.out_size);
       dst += run_.out_size;
       p += run_.in_size;
@@ -66,14 +105,8 @@ std::size_t GbkTable::convert_piece(std::string_view& gbk, char* dst) {
     char* run_out = dst;
     std::size_t taken = 0;
     do {
-      Entry e = 0;
-      const Row* row = rows_[*p - 0x80].get();
-      if (row == nullptr || end - p < 2 || (e = (*row)[p[1]]) == 0) e = look_up_at(p, end);
-      // All four bytes written, the character's kept: the next write goes over the rest.
-      auto bytes = static_cast<std::uint32_t>(e);
-      if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
-      std::memcpy(dst, &bytes, 4);
-      dst += e >> 32 & 0xF;
+      Entry e = entry_at(p, end);
+      dst = put_entry(e, dst);
       taken = e >> 40 & 0xF;
       p += taken;
     } while (p < stop && *p >= 0x80);
@@ -96,6 +129,30 @@ void GbkTable::convert(std::string_view gbk, std::string& out) {
   // into the string.
   if (!piece_) piece_ = std::make_unique<char[]>(kPieceRoom);
   while (!gbk.empty()) out.append(piece_.get(), convert_piece(gbk, piece_.get()));
+}
+
+char* GbkTable::convert(std::string_view gbk, char* out) {
+  // A name: a few characters, each from the table, without the piece's
+  // runs. The next character's place is guessed from the bytes' shape and
+  // checked against the table, so that it need not wait for this one's
+  // entry.
+  const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
+  const unsigned char* const end = p + gbk.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      *out++ = static_cast<char>(*p++);
+      continue;
+    }
+    const std::size_t guess = end - p >= 2 && is_lead(p[0]) && is_trail(p[1]) ? 2 : 1;
+    Entry e = entry_at(p, end);
+    // A pair that is no character, rare: the rest as a piece.
+    if ((e >> 40 & 0xF) != guess) break;
+    out = put_entry(e, out);
+    p += guess;
+  }
+  std::string_view rest(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+  while (!rest.empty()) out += convert_piece(rest, out);
+  return out;
 }
 
 void GbkTable::convert(std::string_view gbk, BlockWriter& out) {

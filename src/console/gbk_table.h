@@ -29,12 +29,15 @@ class GbkTable {
   void convert(std::string_view gbk, std::string& out);
   // The same into `out`, straight into its block.
   void convert(std::string_view gbk, BlockWriter& out);
+  // The same at `out`, which has room for kMaxUtf8 bytes a byte of `gbk`
+  // and kMaxUtf8 more; returns the end. For a name, without a copy.
+  static constexpr std::size_t kMaxUtf8 = 4;
+  char* convert(std::string_view gbk, char* out);
 
  protected:
   // Converts `gbk` (one byte of 0x80 or above, or such a byte and the one
   // after it) into `utf8` (room for kMaxUtf8 bytes) when it is exactly one
   // character of the platform's GBK; returns the UTF-8 length, 0 otherwise.
-  static constexpr std::size_t kMaxUtf8 = 4;
   virtual std::size_t look_up(std::string_view gbk, char* utf8) = 0;
 
  private:
@@ -48,6 +51,15 @@ class GbkTable {
   // The entry for the bytes at `p`, the last of the text before `end`,
   // looked up and kept in the table when there is a byte after `p`.
   Entry look_up_at(const unsigned char* p, const unsigned char* end);
+  // The same, taken from the table when it is there.
+  Entry entry_at(const unsigned char* p, const unsigned char* end) {
+    Entry e = 0;
+    const Row* row = rows_[*p - 0x80].get();
+    if (row == nullptr || end - p < 2 || (e = (*row)[p[1]]) == 0) e = look_up_at(p, end);
+    return e;
+  }
+  // Writes the UTF-8 bytes of `e` at `dst` (room for kMaxUtf8) and returns their end.
+  static char* put_entry(Entry e, char* dst);
   // The entry for all of `gbk` when it is one character; 0 otherwise.
   Entry character(std::string_view gbk);
   // U+FFFD (EF BF BD), for one byte.

@@ -1,6 +1,7 @@
-// Names of a UTF-8 grade book at the console, which the program speaks GBK
-// to whatever the console's own encoding: a stored name is shown through
-// GBK, a typed one is compared and stored as UTF-8.
+// Names of a UTF-8 grade book at the console: a stored name is shown
+// through GBK, as the console would show the GBK text, or straight in
+// UTF-8 on a UTF-8 console; a typed one (GBK) is compared and stored as
+// UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -23,15 +24,35 @@ class Utf8Names {
   // as `unshowable`.
   void show(std::string_view name, std::string& out);
 
+  // Appends what a UTF-8 console shows for `name`: the bytes that its GBK
+  // text (show) becomes there, `unshowable` standing for the same parts.
+  void show_utf8(std::string_view name, std::string& out);
+  // Length of the start of `name` that a UTF-8 console shows as it is
+  // (show_utf8 copies it); all of a clean name.
+  std::size_t shown_as_is(std::string_view name);
+
   // Appends the UTF-8 form of a typed name (GBK). A byte that is not part
   // of a GBK character is kept as it is, to be compared as a byte; returns
   // false when there was one.
   bool from_console(std::string_view gbk, std::string& out);
 
  private:
-  // Appends the GBK form of the whole character `c` (code point `cp`), or
-  // `unshowable_` when GBK cannot hold it.
-  void append_gbk(std::string_view c, std::uint32_t cp, std::string& out);
+  // show() or show_utf8().
+  void show_in(std::string_view name, std::string& out, bool utf8);
+  // Append what the console shows for the whole character `c` (not ASCII)
+  // in GBK or in UTF-8; false, with nothing appended, when it is not to be
+  // shown.
+  bool append_shown_gbk(std::string_view c, std::string& out);
+  bool append_shown_utf8(std::string_view c, std::string& out);
+  // Appends the GBK form of the whole character `c` (code point `cp`, not
+  // ASCII); false, with nothing appended, when GBK cannot hold it.
+  bool append_gbk(std::string_view c, std::uint32_t cp, std::string& out);
+  // Appends the UTF-8 of the GBK form of `c`, what a UTF-8 console shows
+  // for it; false when it is not to be shown.
+  bool utf8_of(std::string_view c, std::uint32_t cp, std::string& utf8);
+  // utf8_of_'s entry for `c` (below U+10000), asked at first use; 0 when
+  // it cannot be kept.
+  std::uint32_t utf8_entry(std::string_view c, std::uint32_t cp);
 
   encoding::Utf8ToGbk to_gbk_;
   encoding::GbkToUtf8 to_utf8_;
@@ -41,5 +62,8 @@ class Utf8Names {
   // byte count from bit 24 (0: GBK cannot hold it) and the bytes, the first
   // lowest. Made at the first character that is not ASCII.
   std::unique_ptr<std::uint32_t[]> gbk_of_;
+  // The same for the UTF-8 of each character's GBK form (a count of 0: not
+  // to be shown), with bit 30 set when it is the character itself.
+  std::unique_ptr<std::uint32_t[]> utf8_of_;
   std::string piece_;
 };

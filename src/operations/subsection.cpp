@@ -33,9 +33,10 @@ unsigned char band_of(float score) {
   return kNoBand;
 }
 
-constexpr std::size_t kTailRoom = 32;
+// Room for a heading in UTF-8 too, which takes up to three bytes for two.
+constexpr std::size_t kTailRoom = 48;
 static_assert(std::all_of(std::begin(kHeadings), std::end(kHeadings),
-                          [](std::string_view h) { return 2 + h.size() <= kTailRoom; }));
+                          [](std::string_view h) { return 2 + 3 * h.size() / 2 <= kTailRoom; }));
 
 // A band's lines, kept until they are written, in one block with room for
 // them all: as much as the file, which no one band exceeds but by its
@@ -87,18 +88,21 @@ void subsection(Console& con) {
   // read; the bands then go out highest first.
   auto room = static_cast<std::size_t>(reader->file_size());
   BandLines bands[kNoBand] = {BandLines(room), BandLines(room), BandLines(room), BandLines(room)};
-  for_each_shown(*reader, [&bands](const student& s, const RecordText& t) {
+  FileNames names(reader->form(), con);
+  for_each_shown(*reader, names, [&bands](const student& s, const RecordText& t) {
     unsigned char band = band_of(s.score);
     if (band != kNoBand) bands[band].add(s, t);
   });
   if (reader->unreadable()) warn_unreadable(con, reader->count() + 1);
 
-  BlockWriter out(con);
+  BlockWriter out(names);
   for (unsigned char band = 0; band < kNoBand; ++band) {
     // What follows each line of the band, copied as one fixed-size piece,
     // as is the line itself: the next copy writes over the rest.
     char tail[kTailRoom] = "\n\n";
-    std::string_view heading = kHeadings[band];
+    // In the console's own encoding, converted once. Never longer than
+    // the room; the cut only guards that.
+    const std::string heading = names.text(kHeadings[band]).substr(0, kTailRoom - 2);
     std::memcpy(tail + 2, heading.data(), heading.size());
     std::size_t tail_size = 2 + heading.size();
     bands[band].for_each([&](const char* line, std::size_t size) {
