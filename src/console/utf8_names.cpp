@@ -68,7 +68,6 @@ BmpChar bmp_char(std::string_view s) {
 }
 
 constexpr std::uint32_t kAsked = 1U << 31;
-constexpr std::uint32_t kSame = 1U << 30;
 constexpr std::uint32_t kBmp = 0x10000;
 
 constexpr bool is_gbk_lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
@@ -116,13 +115,21 @@ bool Utf8Names::append_shown_utf8(std::string_view c, std::string& out) {
 
 std::size_t Utf8Names::shown_as_is(std::string_view name) {
   std::size_t i = 0;
-  while (true) {
-    i += plain_ascii_prefix(name.substr(i));
-    if (i == name.size()) return i;
+  while (i < name.size()) {
+    if (static_cast<unsigned char>(name[i]) < 0x80) {
+      i += plain_ascii_prefix(name.substr(i));
+      if (i == name.size() || static_cast<unsigned char>(name[i]) < 0x80) return i;
+    }
     BmpChar c = bmp_char(name.substr(i));
-    if (c.length == 0 || (utf8_entry(name.substr(i, c.length), c.cp) & kSame) == 0) return i;
+    if (c.length == 0) return i;
+    // Most characters are in the small set already; the others are asked.
+    auto in_set = [this](std::uint32_t cp) {
+      return as_is_ && (as_is_[cp / 64] >> (cp % 64) & 1) != 0;
+    };
+    if (!in_set(c.cp) && (utf8_entry(name.substr(i, c.length), c.cp), !in_set(c.cp))) return i;
     i += c.length;
   }
+  return i;
 }
 
 bool Utf8Names::utf8_of(std::string_view c, std::uint32_t cp, std::string& utf8) {
@@ -140,7 +147,11 @@ std::uint32_t Utf8Names::utf8_entry(std::string_view c, std::uint32_t cp) {
   if (!utf8_of(c, cp, utf8)) return e = kAsked;
   // Longer than an entry holds: left unkept, to be asked again.
   if (utf8.size() > 3) return 0;
-  e = kAsked | static_cast<std::uint32_t>(utf8.size()) << 24 | (utf8 == c ? kSame : 0);
+  e = kAsked | static_cast<std::uint32_t>(utf8.size()) << 24;
+  if (utf8 == c) {
+    if (!as_is_) as_is_ = std::make_unique<std::uint64_t[]>(kBmp / 64);
+    as_is_[cp / 64] |= std::uint64_t{1} << (cp % 64);
+  }
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     e |= static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[i])) << (8 * i);
   }

@@ -63,7 +63,10 @@ class Utf8Names {
   // lowest. Made at the first character that is not ASCII.
   std::unique_ptr<std::uint32_t[]> gbk_of_;
   // The same for the UTF-8 of each character's GBK form (a count of 0: not
-  // to be shown), with bit 30 set when it is the character itself.
+  // to be shown).
   std::unique_ptr<std::uint32_t[]> utf8_of_;
+  // A bit for each character of utf8_of_ that is shown as itself: a name's
+  // check looks at 8 KiB, not 256.
+  std::unique_ptr<std::uint64_t[]> as_is_;
   std::string piece_;
 };

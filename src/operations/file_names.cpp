@@ -50,7 +50,8 @@ void FileNames::show(student* records, RecordText* texts, std::size_t n) {
       }
       shown_.clear();
       utf8_->show_utf8(name, shown_);
-      put_utf8(record, text, shown_);
+      shown_.resize(shown_.size() + kNameCapacity);  // a whole field's bytes
+      put_utf8(record, text, std::string_view(shown_).substr(0, shown_.size() - kNameCapacity));
     } else {
       shown_.clear();
       utf8_->show(name, shown_);
@@ -68,20 +69,23 @@ void FileNames::show(student* records, RecordText* texts, std::size_t n) {
 }
 
 void FileNames::put_utf8(student& record, RecordText* text, std::string_view shown) {
-  std::string gbk;
-  if (shown.size() > kMaxNameFileBytes) {
+  if (shown.size() <= kMaxNameBytes) {
+    // What the line copies, at once: `shown` has a whole field's bytes.
+    record.set_name_from(shown.data(), shown.size());
+  } else if (shown.size() <= kMaxNameFileBytes) {
+    record.set_name(shown);
+  } else {
     // More than the record holds (many euro signs): the name's GBK text
     // instead, marked for write() to convert as the console would.
-    gbk = kGbkFollows;
+    std::string gbk(1, kGbkFollows);
     if (utf8_) {
       utf8_->show(record.name_view(), gbk);
     } else {
       gbk += record.name_view();
     }
-    shown = std::string_view(gbk).substr(0, 1 + kMaxNameBytes);
+    record.set_name(std::string_view(gbk).substr(0, 1 + kMaxNameBytes));
     gbk_shown_ = true;
   }
-  record.set_name(shown);
   if (text == nullptr) return;
   // Copied from the record with the rest of its line; a whole-field copy
   // holds no more than kMaxNameBytes, so a longer name makes the line of

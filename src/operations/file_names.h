@@ -40,7 +40,8 @@ class FileNames {
   NameStatus to_store(std::string& name);
 
  private:
-  // Puts `shown` into the record as its name, UTF-8 for the console.
+  // Puts `shown` into the record as its name, UTF-8 for the console;
+  // kNameCapacity bytes are readable at `shown`.
   void put_utf8(student& record, RecordText* text, std::string_view shown);
 
   Console& con_;
