@@ -67,9 +67,8 @@ GbkTable::Entry GbkTable::look_up_at(const unsigned char* p, const unsigned char
   if (e == 0 && pair) e = character(std::string_view(bytes, 2));
   if (e == 0) e = kReplacementEntry;
   if (pair) {
-    std::unique_ptr<Row>& row = rows_[p[0] - 0x80];
-    if (!row) row = std::make_unique<Row>();
-    (*row)[p[1]] = e;
+    if (!entries_) entries_ = std::make_unique<Entry[]>(kEntries);
+    entries_[(p[0] - 0x80) * 256 + p[1]] = e;
   }
   return e;
 }
@@ -92,32 +91,12 @@ std::size_t GbkTable::convert_piece(std::string_view& gbk, char* dst) {
       p = copy_ascii(p, stop, dst);
       continue;
     }
-    // The long run met last, again (a heading after every record): copied.
-    if (run_.in_size != 0 && static_cast<std::size_t>(stop - p) >= run_.in_size &&
-        std::memcmp(p, run_.in, 8) == 0 && std::memcmp(p + 8, run_.in + 8, run_.in_size - 8) == 0) {
-      std::memcpy(dst, run_.out, run_.out_size);
-      dst += run_.out_size;
-      p += run_.in_size;
-      continue;
-    }
     // A run of characters, each from the table.
-    const unsigned char* run = p;
-    char* run_out = dst;
-    std::size_t taken = 0;
     do {
       Entry e = entry_at(p, end);
       dst = put_entry(e, dst);
-      taken = e >> 40 & 0xF;
-      p += taken;
+      p += e >> 40 & 0xF;
     } while (p < stop && *p >= 0x80);
-    // Kept when it ends in a pair: then it converts alike whatever follows.
-    auto in_size = static_cast<std::size_t>(p - run);
-    if (in_size >= kRunMin && in_size <= kRunMax && taken == 2) {
-      std::memcpy(run_.in, run, in_size);
-      run_.in_size = in_size;
-      run_.out_size = static_cast<std::size_t>(dst - run_out);
-      std::memcpy(run_.out, run_out, run_.out_size);
-    }
   }
   gbk.remove_prefix(
       static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(gbk.data())));

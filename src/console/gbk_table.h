@@ -1,11 +1,10 @@
-// GBK to UTF-8 at the speed of a copy: ASCII passes through eight bytes at
-// a time, and each GBK character is looked up in a table that the
+// GBK to UTF-8 at the speed of a copy: ASCII passes through sixteen bytes
+// at a time, and each GBK character is looked up in a table that the
 // platform's own converter fills, once per character, the first time the
 // character is met. The table thus says exactly what the converter says,
 // and nobody writes it by hand.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,7 +45,7 @@ class GbkTable {
   // that starts no character), their count from bit 32 and the GBK bytes
   // taken (1 or 2) from bit 40.
   using Entry = std::uint64_t;
-  using Row = std::array<Entry, 256>;
+  static constexpr std::size_t kEntries = 128 * 256;
 
   // The entry for the bytes at `p`, the last of the text before `end`,
   // looked up and kept in the table when there is a byte after `p`.
@@ -54,8 +53,9 @@ class GbkTable {
   // The same, taken from the table when it is there.
   Entry entry_at(const unsigned char* p, const unsigned char* end) {
     Entry e = 0;
-    const Row* row = rows_[*p - 0x80].get();
-    if (row == nullptr || end - p < 2 || (e = (*row)[p[1]]) == 0) e = look_up_at(p, end);
+    if (!entries_ || end - p < 2 || (e = entries_[(*p - 0x80) * 256 + p[1]]) == 0) {
+      e = look_up_at(p, end);
+    }
     return e;
   }
   // Writes the UTF-8 bytes of `e` at `dst` (room for kMaxUtf8) and returns their end.
@@ -69,26 +69,15 @@ class GbkTable {
   // what it took from `gbk` and returns the bytes written.
   std::size_t convert_piece(std::string_view& gbk, char* dst);
   // Room for a piece: a byte becomes at most kMaxUtf8 bytes, the last
-  // character may take a byte past the piece, and a copy of eight ASCII
-  // bytes may end past the last character.
+  // character may take a byte past the piece, and a copy of ASCII may end
+  // past the last character.
   static constexpr std::size_t kPiece = 1 << 12;
   static constexpr std::size_t kPieceRoom = kMaxUtf8 * (kPiece + 1) + 8;
   static_assert(kPieceRoom <= BlockWriter::kBlock);
 
-  std::array<std::unique_ptr<Row>, 128> rows_;  // by the first byte, made when first needed
-
-  // The last run of characters of kRunMin to kRunMax bytes and what it
-  // became, for a text that comes back again and again (the band report's
-  // heading after every record). A name is shorter and does not displace it.
-  static constexpr std::size_t kRunMin = 12;
-  static constexpr std::size_t kRunMax = 32;
-  struct Run {
-    std::size_t in_size = 0;
-    unsigned char in[kRunMax];
-    std::size_t out_size = 0;
-    char out[kMaxUtf8 * kRunMax];
-  };
-  Run run_;
+  // By the first byte and the next, made when first needed: one block, so
+  // that an entry is one load away.
+  std::unique_ptr<Entry[]> entries_;
   std::unique_ptr<char[]> piece_;  // for a string's conversion
 };
 
