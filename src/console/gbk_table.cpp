@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
-// The bytes that may start and end a GBK pair; the table alone says which
-// pairs are characters.
-constexpr bool is_lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-constexpr bool is_trail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
 // Copies the ASCII at `p`, up to the first byte of 0x80 or above or
 // `stop`, to `dst`; returns where it stopped. Sixteen bytes at a time, all
@@ -111,23 +107,24 @@ void GbkTable::convert(std::string_view gbk, std::string& out) {
 }
 
 char* GbkTable::convert(std::string_view gbk, char* out) {
-  // A name: a few characters, each from the table, without the piece's
-  // runs. The next character's place is guessed from the bytes' shape and
-  // checked against the table, so that it need not wait for this one's
-  // entry.
+  // A name: a few characters, each a pair from the table. A pair moves two
+  // bytes on, whatever its entry, so that the next one need not wait for
+  // it; anything else (ASCII aside), or a pair not met before, takes the
+  // rest as a piece.
   const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
   const unsigned char* const end = p + gbk.size();
+  const Entry* table = entries_.get();
   while (p < end) {
-    if (*p < 0x80) {
+    if (*p >= 0x80 && end - p >= 2 && table != nullptr) {
+      Entry e = table[(*p - 0x80) * 256 + p[1]];
+      if ((e >> 40 & 0xF) != 2) break;
+      out = put_entry(e, out);
+      p += 2;
+    } else if (*p < 0x80) {
       *out++ = static_cast<char>(*p++);
-      continue;
+    } else {
+      break;
     }
-    const std::size_t guess = end - p >= 2 && is_lead(p[0]) && is_trail(p[1]) ? 2 : 1;
-    Entry e = entry_at(p, end);
-    // A pair that is no character, rare: the rest as a piece.
-    if ((e >> 40 & 0xF) != guess) break;
-    out = put_entry(e, out);
-    p += guess;
   }
   std::string_view rest(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
   while (!rest.empty()) out += convert_piece(rest, out);
