@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
-
 // Copies the ASCII at `p`, up to the first byte of 0x80 or above or
 // `stop`, to `dst`; returns where it stopped. Sixteen bytes at a time, all
 // of them stored even when only some are ASCII: `dst` has room for four
