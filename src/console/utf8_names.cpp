@@ -113,33 +113,16 @@ bool Utf8Names::append_shown_utf8(std::string_view c, std::string& out) {
   return size != 0;
 }
 
-std::size_t Utf8Names::shown_as_is(std::string_view name) {
-  auto in_set = [this](std::uint32_t cp) {
-    return as_is_ && (as_is_[cp / 64] >> (cp % 64) & 1) != 0;
-  };
-  const auto* s = reinterpret_cast<const unsigned char*>(name.data());
-  std::size_t i = 0;
+std::size_t Utf8Names::shown_as_is_from(std::string_view name, std::size_t i) {
   while (i < name.size()) {
-    // A three-byte character, as most names' are, in the set: a character
-    // in the set is well-formed (not overlong, not a surrogate) but for
-    // an overlong form, which the bound refuses.
-    if ((s[i] & 0xF0) == 0xE0 && name.size() - i >= 3 && (s[i + 1] & 0xC0) == 0x80 &&
-        (s[i + 2] & 0xC0) == 0x80) {
-      std::uint32_t cp = (s[i] & 0x0Fu) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu);
-      if (cp >= 0x800 && in_set(cp)) {
-        i += 3;
-        continue;
-      }
-    }
-    if (s[i] < 0x80) {
+    if (static_cast<unsigned char>(name[i]) < 0x80) {
       i += plain_ascii_prefix(name.substr(i));
-      if (i == name.size() || s[i] < 0x80) return i;
-      continue;
+      if (i == name.size() || static_cast<unsigned char>(name[i]) < 0x80) return i;
     }
-    // Any other character; the ones not met yet are asked.
+    // The characters not met yet are asked.
     BmpChar c = bmp_char(name.substr(i));
     if (c.length == 0 ||
-        (!in_set(c.cp) && (utf8_entry(name.substr(i, c.length), c.cp), !in_set(c.cp)))) {
+        (!in_as_is(c.cp) && (utf8_entry(name.substr(i, c.length), c.cp), !in_as_is(c.cp)))) {
       return i;
     }
     i += c.length;

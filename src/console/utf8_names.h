@@ -29,7 +29,18 @@ class Utf8Names {
   void show_utf8(std::string_view name, std::string& out);
   // Length of the start of `name` that a UTF-8 console shows as it is
   // (show_utf8 copies it); all of a clean name.
-  std::size_t shown_as_is(std::string_view name);
+  std::size_t shown_as_is(std::string_view name) {
+    // Three-byte characters in the set, as most names are, here; anything
+    // else out of line. A character in the set is well-formed but for an
+    // overlong form, which the bound refuses.
+    const auto* s = reinterpret_cast<const unsigned char*>(name.data());
+    std::size_t i = 0;
+    while (name.size() - i >= 3 && (s[i] & 0xF0) == 0xE0 && (s[i + 1] & 0xC0) == 0x80 &&
+           (s[i + 2] & 0xC0) == 0x80 && three_byte_in_set(s + i)) {
+      i += 3;
+    }
+    return i == name.size() ? i : shown_as_is_from(name, i);
+  }
 
   // Appends the UTF-8 form of a typed name (GBK). A byte that is not part
   // of a GBK character is kept as it is, to be compared as a byte; returns
@@ -37,6 +48,15 @@ class Utf8Names {
   bool from_console(std::string_view gbk, std::string& out);
 
  private:
+  bool three_byte_in_set(const unsigned char* c) const {
+    std::uint32_t cp = (c[0] & 0x0Fu) << 12 | (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu);
+    return cp >= 0x800 && in_as_is(cp);
+  }
+  bool in_as_is(std::uint32_t cp) const {
+    return as_is_ && (as_is_[cp / 64] >> (cp % 64) & 1) != 0;
+  }
+  // shown_as_is() of the rest of `name`, from `i` on.
+  std::size_t shown_as_is_from(std::string_view name, std::size_t i);
   // show() or show_utf8().
   void show_in(std::string_view name, std::string& out, bool utf8);
   // Append what the console shows for the whole character `c` (not ASCII)
