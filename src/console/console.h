@@ -1,5 +1,7 @@
 // The console as the program sees it: GBK text out, GBK bytes in. The real
 // one wraps standard input and output; tests use one that holds strings.
+// Output made in bulk may also come in the console's own encoding, so that
+// a UTF-8 console need not convert it line by line.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,15 @@ class Console {
 
   // Writes GBK text; a line ends in '\n', a prompt does not.
   virtual void write(std::string_view gbk) = 0;
+  // Whether the console's own encoding is UTF-8 rather than GBK, so that
+  // write() converts.
+  virtual bool speaks_utf8() const { return false; }
+  // Writes text already in the console's own encoding (what encoded()
+  // gives, ASCII, names made for this console), shown as write() shows
+  // the same text in GBK.
+  virtual void write_encoded(std::string_view text) { write(text); }
+  // `gbk` in the console's own encoding, for a text written many times.
+  virtual std::string encoded(std::string_view gbk) { return std::string(gbk); }
   // Erases the console window and puts the cursor at its top left.
   virtual void clear_screen() = 0;
   // The next input byte without consuming it, or kEnd once input is over.

@@ -23,6 +23,10 @@ class GbkToUtf8 {
   // Appends the UTF-8 form of `gbk` to `out`.
   void convert(std::string_view gbk, std::string& out);
   void convert(std::string_view gbk, BlockWriter& out);
+  // The same at `out`, with room for 4 bytes a byte of `gbk` and 4 more;
+  // returns the end.
+  static constexpr std::size_t kRoomPerByte = 4;
+  char* convert(std::string_view gbk, char* out);
 
  private:
   struct Impl;

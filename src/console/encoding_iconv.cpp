@@ -81,6 +81,7 @@ GbkToUtf8::~GbkToUtf8() = default;
 
 void GbkToUtf8::convert(std::string_view gbk, std::string& out) { impl_->convert(gbk, out); }
 void GbkToUtf8::convert(std::string_view gbk, BlockWriter& out) { impl_->convert(gbk, out); }
+char* GbkToUtf8::convert(std::string_view gbk, char* out) { return impl_->convert(gbk, out); }
 
 struct Utf8ToGbk::Impl {
   Iconv cd{"GBK", "UTF-8"};

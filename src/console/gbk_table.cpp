@@ -3,11 +3,44 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace encoding {
 
 namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Copies the ASCII at `p`, up to the first byte of 0x80 or above or
+// `stop`, to `dst`; returns where it stopped. Sixteen bytes at a time, all
+// of them stored even when only some are ASCII: `dst` has room for four
+// bytes a byte of input.
+const unsigned char* copy_ascii(const unsigned char* p, const unsigned char* stop, char*& dst) {
+#if defined(__SSE2__)
+  while (stop - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+    auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (high != 0) {
+      auto n = static_cast<unsigned>(std::countr_zero(high));
+      dst += n;
+      return p + n;
+    }
+    p += 16;
+    dst += 16;
+  }
+#endif
+  std::uint64_t w;
+  while (stop - p >= 8 && (std::memcpy(&w, p, 8), (w & kHighBits) == 0)) {
+    std::memcpy(dst, &w, 8);
+    p += 8;
+    dst += 8;
+  }
+  while (p != stop && *p < 0x80) *dst++ = static_cast<char>(*p++);
+  return p;
+}
 
 }  // namespace
 
@@ -29,11 +62,18 @@ GbkTable::Entry GbkTable::look_up_at(const unsigned char* p, const unsigned char
   if (e == 0 && pair) e = character(std::string_view(bytes, 2));
   if (e == 0) e = kReplacementEntry;
   if (pair) {
-    std::unique_ptr<Row>& row = rows_[p[0] - 0x80];
-    if (!row) row = std::make_unique<Row>();
-    (*row)[p[1]] = e;
+    if (!entries_) entries_ = std::make_unique<Entry[]>(kEntries);
+    entries_[(p[0] - 0x80) * 256 + p[1]] = e;
   }
   return e;
+}
+
+char* GbkTable::put_entry(Entry e, char* dst) {
+  // All four bytes written, the character's kept: the next write goes over the rest.
+  auto bytes = static_cast<std::uint32_t>(e);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
+  std::memcpy(dst, &bytes, 4);
+  return dst + (e >> 32 & 0xF);
 }
 
 std::size_t GbkTable::convert_piece(std::string_view& gbk, char* dst) {
@@ -43,48 +83,15 @@ std::size_t GbkTable::convert_piece(std::string_view& gbk, char* dst) {
   char* const start = dst;
   while (p < stop) {
     if (*p < 0x80) {
-      // ASCII, eight bytes at a time, then byte by byte up to the next high one.
-      std::uint64_t w;
-      while (stop - p >= 8 && (std::memcpy(&w, p, 8), (w & kHighBits) == 0)) {
-        std::memcpy(dst, &w, 8);
-        p += 8;
-        dst += 8;
-      }
-      while (p != stop && *p < 0x80) *dst++ = static_cast<char>(*p++);
-      continue;
-    }
-    // The long run met last, again (a heading after every record): copied.
-    if (run_.in_size != 0 && static_cast<std::size_t>(stop - p) >= run_.in_size &&
-        std::memcmp(p, run_.in, run_.in_size) == 0) {
-      std::memcpy(dst, run_.out, run_.out_size);
-      dst += run_.out_size;
-      p += run_.in_size;
+      p = copy_ascii(p, stop, dst);
       continue;
     }
     // A run of characters, each from the table.
-    const unsigned char* run = p;
-    char* run_out = dst;
-    std::size_t taken = 0;
     do {
-      Entry e = 0;
-      const Row* row = rows_[*p - 0x80].get();
-      if (row == nullptr || end - p < 2 || (e = (*row)[p[1]]) == 0) e = look_up_at(p, end);
-      // All four bytes written, the character's kept: the next write goes over the rest.
-      auto bytes = static_cast<std::uint32_t>(e);
-      if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
-      std::memcpy(dst, &bytes, 4);
-      dst += e >> 32 & 0xF;
-      taken = e >> 40 & 0xF;
-      p += taken;
+      Entry e = entry_at(p, end);
+      dst = put_entry(e, dst);
+      p += e >> 40 & 0xF;
     } while (p < stop && *p >= 0x80);
-    // Kept when it ends in a pair: then it converts alike whatever follows.
-    auto in_size = static_cast<std::size_t>(p - run);
-    if (in_size >= kRunMin && in_size <= kRunMax && taken == 2) {
-      std::memcpy(run_.in, run, in_size);
-      run_.in_size = in_size;
-      run_.out_size = static_cast<std::size_t>(dst - run_out);
-      std::memcpy(run_.out, run_out, run_.out_size);
-    }
   }
   gbk.remove_prefix(
       static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(gbk.data())));
@@ -96,6 +103,31 @@ void GbkTable::convert(std::string_view gbk, std::string& out) {
   // into the string.
   if (!piece_) piece_ = std::make_unique<char[]>(kPieceRoom);
   while (!gbk.empty()) out.append(piece_.get(), convert_piece(gbk, piece_.get()));
+}
+
+char* GbkTable::convert(std::string_view gbk, char* out) {
+  // A name: a few characters, each a pair from the table. A pair moves two
+  // bytes on, whatever its entry, so that the next one need not wait for
+  // it; anything else (ASCII aside), or a pair not met before, takes the
+  // rest as a piece.
+  const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
+  const unsigned char* const end = p + gbk.size();
+  const Entry* table = entries_.get();
+  while (p < end) {
+    if (*p >= 0x80 && end - p >= 2 && table != nullptr) {
+      Entry e = table[(*p - 0x80) * 256 + p[1]];
+      if ((e >> 40 & 0xF) != 2) break;
+      out = put_entry(e, out);
+      p += 2;
+    } else if (*p < 0x80) {
+      *out++ = static_cast<char>(*p++);
+    } else {
+      break;
+    }
+  }
+  std::string_view rest(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+  while (!rest.empty()) out += convert_piece(rest, out);
+  return out;
 }
 
 void GbkTable::convert(std::string_view gbk, BlockWriter& out) {

@@ -1,11 +1,10 @@
-// GBK to UTF-8 at the speed of a copy: ASCII passes through eight bytes at
-// a time, and each GBK character is looked up in a table that the
+// GBK to UTF-8 at the speed of a copy: ASCII passes through sixteen bytes
+// at a time, and each GBK character is looked up in a table that the
 // platform's own converter fills, once per character, the first time the
 // character is met. The table thus says exactly what the converter says,
 // and nobody writes it by hand.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,12 +28,15 @@ class GbkTable {
   void convert(std::string_view gbk, std::string& out);
   // The same into `out`, straight into its block.
   void convert(std::string_view gbk, BlockWriter& out);
+  // The same at `out`, which has room for kMaxUtf8 bytes a byte of `gbk`
+  // and kMaxUtf8 more; returns the end. For a name, without a copy.
+  static constexpr std::size_t kMaxUtf8 = 4;
+  char* convert(std::string_view gbk, char* out);
 
  protected:
   // Converts `gbk` (one byte of 0x80 or above, or such a byte and the one
   // after it) into `utf8` (room for kMaxUtf8 bytes) when it is exactly one
   // character of the platform's GBK; returns the UTF-8 length, 0 otherwise.
-  static constexpr std::size_t kMaxUtf8 = 4;
   virtual std::size_t look_up(std::string_view gbk, char* utf8) = 0;
 
  private:
@@ -43,11 +45,21 @@ class GbkTable {
   // that starts no character), their count from bit 32 and the GBK bytes
   // taken (1 or 2) from bit 40.
   using Entry = std::uint64_t;
-  using Row = std::array<Entry, 256>;
+  static constexpr std::size_t kEntries = 128 * 256;
 
   // The entry for the bytes at `p`, the last of the text before `end`,
   // looked up and kept in the table when there is a byte after `p`.
   Entry look_up_at(const unsigned char* p, const unsigned char* end);
+  // The same, taken from the table when it is there.
+  Entry entry_at(const unsigned char* p, const unsigned char* end) {
+    Entry e = 0;
+    if (!entries_ || end - p < 2 || (e = entries_[(*p - 0x80) * 256 + p[1]]) == 0) {
+      e = look_up_at(p, end);
+    }
+    return e;
+  }
+  // Writes the UTF-8 bytes of `e` at `dst` (room for kMaxUtf8) and returns their end.
+  static char* put_entry(Entry e, char* dst);
   // The entry for all of `gbk` when it is one character; 0 otherwise.
   Entry character(std::string_view gbk);
   // U+FFFD (EF BF BD), for one byte.
@@ -57,26 +69,15 @@ class GbkTable {
   // what it took from `gbk` and returns the bytes written.
   std::size_t convert_piece(std::string_view& gbk, char* dst);
   // Room for a piece: a byte becomes at most kMaxUtf8 bytes, the last
-  // character may take a byte past the piece, and a copy of eight ASCII
-  // bytes may end past the last character.
+  // character may take a byte past the piece, and a copy of ASCII may end
+  // past the last character.
   static constexpr std::size_t kPiece = 1 << 12;
   static constexpr std::size_t kPieceRoom = kMaxUtf8 * (kPiece + 1) + 8;
   static_assert(kPieceRoom <= BlockWriter::kBlock);
 
-  std::array<std::unique_ptr<Row>, 128> rows_;  // by the first byte, made when first needed
-
-  // The last run of characters of kRunMin to kRunMax bytes and what it
-  // became, for a text that comes back again and again (the band report's
-  // heading after every record). A name is shorter and does not displace it.
-  static constexpr std::size_t kRunMin = 12;
-  static constexpr std::size_t kRunMax = 32;
-  struct Run {
-    std::size_t in_size = 0;
-    unsigned char in[kRunMax];
-    std::size_t out_size = 0;
-    char out[kMaxUtf8 * kRunMax];
-  };
-  Run run_;
+  // By the first byte and the next, made when first needed: one block, so
+  // that an entry is one load away.
+  std::unique_ptr<Entry[]> entries_;
   std::unique_ptr<char[]> piece_;  // for a string's conversion
 };
 

@@ -6,8 +6,8 @@
 #include "console/shown_name.h"
 
 namespace {
-// A byte that starts no GBK character: the conversion shows it as U+FFFD.
-constexpr std::string_view kReplacementAsGbk = "\xFF";
+// What a UTF-8 console shows for a byte it must not get.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::size_t kInputBlock = 1 << 16;
 }  // namespace
 
@@ -29,30 +29,42 @@ TerminalConsole::TerminalConsole() : output_is_terminal_(platform::output_is_ter
 
 TerminalConsole::~TerminalConsole() { flush(); }
 
-void TerminalConsole::write(std::string_view gbk) {
+void TerminalConsole::write(std::string_view gbk) { write_shown(gbk, to_console_ != nullptr); }
+
+void TerminalConsole::write_encoded(std::string_view text) { write_shown(text, false); }
+
+std::string TerminalConsole::encoded(std::string_view gbk) {
+  if (!to_console_) return std::string(gbk);
+  std::string text;
+  to_console_->convert(gbk, text);
+  return text;
+}
+
+void TerminalConsole::write_shown(std::string_view text, bool convert) {
   // A byte the console must not get ends the piece before it; no GBK
-  // character holds one, so no character is cut.
+  // character holds one, and no UTF-8 character either, so no character
+  // is cut.
   while (true) {
-    std::size_t n = showable_prefix(gbk);
-    write_showable(gbk.substr(0, n));
-    if (n == gbk.size()) return;
-    write_showable(to_console_ ? kReplacementAsGbk : "?");
-    gbk.remove_prefix(n + 1);
+    std::size_t n = showable_prefix(text);
+    write_showable(text.substr(0, n), convert);
+    if (n == text.size()) return;
+    write_showable(to_console_ ? kReplacement : "?", false);
+    text.remove_prefix(n + 1);
   }
 }
 
-void TerminalConsole::write_showable(std::string_view gbk) {
+void TerminalConsole::write_showable(std::string_view text, bool convert) {
   // Every write is whole texts, so no character is cut between two writes.
-  if (to_console_) {
-    to_console_->convert(gbk, out_);
-  } else if (gbk.size() >= BlockWriter::kBlock / 2) {
+  if (convert) {
+    to_console_->convert(text, out_);
+  } else if (text.size() >= BlockWriter::kBlock / 2) {
     // A large block goes out as it is, without a copy.
     flush();
-    platform::write_output(gbk);
+    platform::write_output(text);
   } else {
-    char* p = out_.room(gbk.size());
-    gbk.copy(p, gbk.size());
-    out_.done(p + gbk.size());
+    char* p = out_.room(text.size());
+    text.copy(p, text.size());
+    out_.done(p + text.size());
   }
 }
 

@@ -21,6 +21,9 @@ class TerminalConsole : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void write(std::string_view gbk) override;
+  bool speaks_utf8() const override { return to_console_ != nullptr; }
+  void write_encoded(std::string_view text) override;
+  std::string encoded(std::string_view gbk) override;
   void clear_screen() override;
   void flush();
 
@@ -28,7 +31,10 @@ class TerminalConsole : public Console {
   bool fill(std::string& buf) override;
 
  private:
-  void write_showable(std::string_view gbk);
+  // Writes `text` with each byte the console must not get replaced;
+  // `convert` says whether it is GBK to be converted.
+  void write_shown(std::string_view text, bool convert);
+  void write_showable(std::string_view text, bool convert);
 
   // Standard output, where the buffer below goes.
   struct Output {

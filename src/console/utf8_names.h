@@ -1,6 +1,7 @@
-// Names of a UTF-8 grade book at the console, which the program speaks GBK
-// to whatever the console's own encoding: a stored name is shown through
-// GBK, a typed one is compared and stored as UTF-8.
+// Names of a UTF-8 grade book at the console: a stored name is shown
+// through GBK, as the console would show the GBK text, or straight in
+// UTF-8 on a UTF-8 console; a typed one (GBK) is compared and stored as
+// UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -23,15 +24,55 @@ class Utf8Names {
   // as `unshowable`.
   void show(std::string_view name, std::string& out);
 
+  // Appends what a UTF-8 console shows for `name`: the bytes that its GBK
+  // text (show) becomes there, `unshowable` standing for the same parts.
+  void show_utf8(std::string_view name, std::string& out);
+  // Length of the start of `name` that a UTF-8 console shows as it is
+  // (show_utf8 copies it); all of a clean name.
+  std::size_t shown_as_is(std::string_view name) {
+    // Three-byte characters in the set, as most names are, here; anything
+    // else out of line. A character in the set is well-formed but for an
+    // overlong form, which the bound refuses.
+    const auto* s = reinterpret_cast<const unsigned char*>(name.data());
+    std::size_t i = 0;
+    while (name.size() - i >= 3 && (s[i] & 0xF0) == 0xE0 && (s[i + 1] & 0xC0) == 0x80 &&
+           (s[i + 2] & 0xC0) == 0x80 && three_byte_in_set(s + i)) {
+      i += 3;
+    }
+    return i == name.size() ? i : shown_as_is_from(name, i);
+  }
+
   // Appends the UTF-8 form of a typed name (GBK). A byte that is not part
   // of a GBK character is kept as it is, to be compared as a byte; returns
   // false when there was one.
   bool from_console(std::string_view gbk, std::string& out);
 
  private:
-  // Appends the GBK form of the whole character `c` (code point `cp`), or
-  // `unshowable_` when GBK cannot hold it.
-  void append_gbk(std::string_view c, std::uint32_t cp, std::string& out);
+  bool three_byte_in_set(const unsigned char* c) const {
+    std::uint32_t cp = (c[0] & 0x0Fu) << 12 | (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu);
+    return cp >= 0x800 && in_as_is(cp);
+  }
+  bool in_as_is(std::uint32_t cp) const {
+    return as_is_ && (as_is_[cp / 64] >> (cp % 64) & 1) != 0;
+  }
+  // shown_as_is() of the rest of `name`, from `i` on.
+  std::size_t shown_as_is_from(std::string_view name, std::size_t i);
+  // show() or show_utf8().
+  void show_in(std::string_view name, std::string& out, bool utf8);
+  // Append what the console shows for the whole character `c` (not ASCII)
+  // in GBK or in UTF-8; false, with nothing appended, when it is not to be
+  // shown.
+  bool append_shown_gbk(std::string_view c, std::string& out);
+  bool append_shown_utf8(std::string_view c, std::string& out);
+  // Appends the GBK form of the whole character `c` (code point `cp`, not
+  // ASCII); false, with nothing appended, when GBK cannot hold it.
+  bool append_gbk(std::string_view c, std::uint32_t cp, std::string& out);
+  // Appends the UTF-8 of the GBK form of `c`, what a UTF-8 console shows
+  // for it; false when it is not to be shown.
+  bool utf8_of(std::string_view c, std::uint32_t cp, std::string& utf8);
+  // utf8_of_'s entry for `c` (below U+10000), asked at first use; 0 when
+  // it cannot be kept.
+  std::uint32_t utf8_entry(std::string_view c, std::uint32_t cp);
 
   encoding::Utf8ToGbk to_gbk_;
   encoding::GbkToUtf8 to_utf8_;
@@ -41,5 +82,11 @@ class Utf8Names {
   // byte count from bit 24 (0: GBK cannot hold it) and the bytes, the first
   // lowest. Made at the first character that is not ASCII.
   std::unique_ptr<std::uint32_t[]> gbk_of_;
+  // The same for the UTF-8 of each character's GBK form (a count of 0: not
+  // to be shown).
+  std::unique_ptr<std::uint32_t[]> utf8_of_;
+  // A bit for each character of utf8_of_ that is shown as itself: a name's
+  // check looks at 8 KiB, not 256.
+  std::unique_ptr<std::uint64_t[]> as_is_;
   std::string piece_;
 };

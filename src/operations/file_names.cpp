@@ -6,11 +6,24 @@
 
 #include "console/shown_name.h"
 
-FileNames::FileNames(const FileForm& form) : encoding_(form.encoding) {
-  if (encoding_ != FileEncoding::utf8) return;
+namespace {
+
+// Stands before a name shown in GBK among UTF-8 lines: a byte that no
+// UTF-8 text holds.
+constexpr char kGbkFollows = '\xFF';
+
+}  // namespace
+
+FileNames::FileNames(const FileForm& form, Console& con) : con_(con), encoding_(form.encoding) {
   try {
-    // Marked as a control byte is, so the console shows it the same way.
-    utf8_ = std::make_unique<Utf8Names>(std::string_view(&kUnshown, 1));
+    if (encoding_ == FileEncoding::utf8) {
+      // Marked as a control byte is, so the console shows it the same way.
+      utf8_ = std::make_unique<Utf8Names>(std::string_view(&kUnshown, 1));
+      in_utf8_ = con.speaks_utf8();
+    } else if (con.speaks_utf8()) {
+      gbk_to_utf8_ = std::make_unique<encoding::GbkToUtf8>();
+      in_utf8_ = true;
+    }
   } catch (const std::runtime_error&) {
     // A system without the conversion shows and compares the bytes as
     // they are; what it stores must then be ASCII (to_store).
@@ -18,21 +31,82 @@ FileNames::FileNames(const FileForm& form) : encoding_(form.encoding) {
 }
 
 void FileNames::show(student* records, RecordText* texts, std::size_t n) {
-  if (!utf8_) return;
-  std::string shown;
+  if (!utf8_ && !in_utf8_) return;
   for (std::size_t i = 0; i < n; ++i) {
-    shown.clear();
-    utf8_->show(records[i].name_view(), shown);
-    // Never longer than the name once in GBK, which the record holds; the
-    // cut only guards that.
-    records[i].set_name(std::string_view(shown).substr(0, kMaxNameBytes));
-    // The other tokens still stand for their values; the name is the one
-    // shown, which the record holds with room for a whole-field copy.
-    if (texts != nullptr) {
-      texts[i].token[1] = records[i].name.data();
-      texts[i].size[1] = static_cast<std::uint8_t>(records[i].name_size());
+    student& record = records[i];
+    RecordText* text = texts != nullptr ? texts + i : nullptr;
+    std::string_view name = record.name_view();
+    if (gbk_to_utf8_) {
+      // Control bytes go as they are: the console shows them as it would.
+      if (std::none_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; })) continue;
+      char utf8[encoding::GbkToUtf8::kRoomPerByte * (kMaxNameFileBytes + 1)];
+      char* end = gbk_to_utf8_->convert(name, utf8);
+      put_utf8(record, text, std::string_view(utf8, static_cast<std::size_t>(end - utf8)));
+    } else if (in_utf8_) {
+      // Most names are shown as they are, and stay where they are.
+      if (utf8_->shown_as_is(name) == name.size()) continue;
+      shown_.clear();
+      utf8_->show_utf8(name, shown_);
+      shown_.resize(shown_.size() + kNameCapacity);  // a whole field's bytes
+      put_utf8(record, text, std::string_view(shown_).substr(0, shown_.size() - kNameCapacity));
+    } else {
+      shown_.clear();
+      utf8_->show(name, shown_);
+      // Never longer than the name once in GBK, which the record holds; the
+      // cut only guards that.
+      record.set_name(std::string_view(shown_).substr(0, kMaxNameBytes));
+      // The other tokens still stand for their values; the name is the one
+      // shown, which the record holds with room for a whole-field copy.
+      if (text != nullptr) {
+        text->token[1] = record.name.data();
+        text->size[1] = static_cast<std::uint8_t>(record.name_size());
+      }
     }
   }
+}
+
+void FileNames::put_utf8(student& record, RecordText* text, std::string_view shown) {
+  if (shown.size() <= kMaxNameBytes) {
+    // What the line copies, at once: `shown` has a whole field's bytes.
+    record.set_name_from(shown.data(), shown.size());
+  } else if (shown.size() <= kMaxNameFileBytes) {
+    record.set_name(shown);
+  } else {
+    // More than the record holds (many euro signs): the name's GBK text
+    // instead, marked for write() to convert as the console would.
+    std::string gbk(1, kGbkFollows);
+    if (utf8_) {
+      utf8_->show(record.name_view(), gbk);
+    } else {
+      gbk += record.name_view();
+    }
+    record.set_name(std::string_view(gbk).substr(0, 1 + kMaxNameBytes));
+    gbk_shown_ = true;
+  }
+  if (text == nullptr) return;
+  // Copied from the record with the rest of its line, whose other tokens
+  // still stand for its values (a canonical record's are not converted).
+  text->token[1] = record.name.data();
+  text->size[1] = static_cast<std::uint8_t>(record.name_size());
+}
+
+std::string FileNames::text(std::string_view gbk) {
+  return in_utf8_ ? con_.encoded(gbk) : std::string(gbk);
+}
+
+void FileNames::write(std::string_view lines) {
+  if (!in_utf8_) {
+    con_.write(lines);
+    return;
+  }
+  // A name in GBK is converted with the rest of its line, which is ASCII.
+  for (std::size_t at; gbk_shown_ && (at = lines.find(kGbkFollows)) != std::string_view::npos;) {
+    con_.write_encoded(lines.substr(0, at));
+    std::size_t end = std::min(lines.find('\n', at), lines.size() - 1) + 1;
+    con_.write(lines.substr(at + 1, end - at - 1));
+    lines.remove_prefix(end);
+  }
+  con_.write_encoded(lines);
 }
 
 std::string FileNames::typed(std::string_view name) {

@@ -1,7 +1,9 @@
 // The names of out.txt as the console shows and takes them. A GBK grade
-// book's names are the console's own bytes; a UTF-8 one's are converted
-// for showing, and a typed name is converted to UTF-8 before it is
-// compared or stored. The file's own bytes are never changed.
+// book's names are the console's own bytes on a GBK console; a UTF-8 one's
+// are converted for showing, and a typed name is converted to UTF-8 before
+// it is compared or stored. On a UTF-8 console the names are shown in
+// UTF-8 straight away, so that the lines around them go out as they are.
+// The file's own bytes are never changed.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
+#include "console/encoding.h"
 #include "console/token_reader.h"
 #include "console/utf8_names.h"
 #include "records/file_encoding.h"
@@ -18,12 +22,17 @@
 
 class FileNames {
  public:
-  explicit FileNames(const FileForm& form);
+  FileNames(const FileForm& form, Console& con);
 
   // Replaces each of the `n` records' names by what the console shows for
-  // it; their `texts`, if any, then take the name from the record, which
-  // must outlive their use.
+  // it, in the encoding of write(); their `texts`, if any, then take the
+  // name from the record, which must outlive their use.
   void show(student* records, RecordText* texts, std::size_t n);
+  // A program text in the encoding of write(), for one written many times.
+  std::string text(std::string_view gbk);
+  // Writes lines made of show()'s names and text()'s texts to the console.
+  void write(std::string_view lines);
+
   // A typed name as the file would hold it, to compare with its names.
   std::string typed(std::string_view name);
   // A typed name made into the file's bytes for storing: ok, or unsaveable
@@ -31,16 +40,28 @@ class FileNames {
   NameStatus to_store(std::string& name);
 
  private:
+  // Puts `shown` into the record as its name, UTF-8 for the console;
+  // kNameCapacity bytes are readable at `shown`.
+  void put_utf8(student& record, RecordText* text, std::string_view shown);
+
+  Console& con_;
   FileEncoding encoding_;
   // For a UTF-8 file on a system that converts.
   std::unique_ptr<Utf8Names> utf8_;
+  // For a GBK file on a UTF-8 console; when set, or when utf8_ is and the
+  // console speaks UTF-8, names are shown in UTF-8.
+  std::unique_ptr<encoding::GbkToUtf8> gbk_to_utf8_;
+  bool in_utf8_ = false;
+  // Whether a name too long for a record in UTF-8 was shown as GBK behind
+  // kGbkFollows, for write() to convert.
+  bool gbk_shown_ = false;
+  std::string shown_;
 };
 
 // Calls `f(record, text)` on each record `reader` reads, in order, its name
-// as the console shows it; the listing and the band report read so.
+// as `names` shows it; the listing and the band report read so.
 template <typename F>
-void for_each_shown(RecordReader& reader, F f) {
-  FileNames names(reader.form());
+void for_each_shown(RecordReader& reader, FileNames& names, F f) {
   constexpr std::size_t kBatch = 256;
   student batch[kBatch];
   RecordText texts[kBatch];

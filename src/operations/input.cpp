@@ -64,7 +64,7 @@ void input(Console& con) {
     }
   }
   const FileForm& form = existing.form;
-  FileNames names(form);
+  FileNames names(form, con);
 
   student stu;
   auto num = ask_int(con, texts::kAskNum);

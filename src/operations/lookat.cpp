@@ -21,7 +21,7 @@ void lookat(Console& con) {
 
   auto way = ask_int(con, texts::kLookWay);
   if (!way || (*way != 1 && *way != 2)) return;
-  FileNames names(list->form);
+  FileNames names(list->form, con);
   Found f = find_student(con, *list, *way, {texts::kLookAskNum, texts::kLookAskName}, names);
   if (f.status == FindStatus::not_found) con.write(texts::kLookNotFound);
   if (f.status != FindStatus::found) return;
@@ -29,5 +29,5 @@ void lookat(Console& con) {
   names.show(&shown, nullptr, 1);
   std::string line;
   append_line(line, kLookupLine, shown);
-  con.write(line);
+  names.write(line);
 }

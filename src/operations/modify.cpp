@@ -28,7 +28,7 @@ void modify(Console& con) {
     con.write(texts::kModifyNotFound);
     return;
   }
-  FileNames names(list->form);
+  FileNames names(list->form, con);
   Found f = find_student(con, *list, *way, {texts::kModifyAskNum, texts::kModifyAskName}, names);
   if (f.status == FindStatus::ended) return;
   if (f.status == FindStatus::not_found) {

@@ -16,8 +16,9 @@ void output(Console& con) {
   if (!reader) return;
 
   {
-    BlockWriter out(con);
-    for_each_shown(*reader, [&out](const student& s, const RecordText& t) {
+    FileNames names(reader->form(), con);
+    BlockWriter out(names);
+    for_each_shown(*reader, names, [&out](const student& s, const RecordText& t) {
       out.done(put_line(out.room(kMaxLineBytes), kListingLine, s, &t));
     });
   }

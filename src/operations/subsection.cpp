@@ -25,9 +25,10 @@ constexpr std::string_view kHeadings[] = {texts::kBand90, texts::kBand80, texts:
 // are the same for every line and are written with it.
 constexpr LineLayout kKeptLine{"", kBandLine.sep, kBandLine.name_width};
 
-constexpr std::size_t kTailRoom = 32;
+// Room for a heading in UTF-8 too, which takes up to three bytes for two.
+constexpr std::size_t kTailRoom = 48;
 static_assert(std::all_of(std::begin(kHeadings), std::end(kHeadings),
-                          [](std::string_view h) { return 3 + h.size() <= kTailRoom; }));
+                          [](std::string_view h) { return 3 + 3 * h.size() / 2 <= kTailRoom; }));
 
 // A band's lines, kept until they are written, in one block with room for
 // them all: as much as the file, which no one band exceeds but by its
@@ -80,18 +81,21 @@ void subsection(Console& con) {
   // read; the bands then go out highest first.
   auto room = static_cast<std::size_t>(reader->file_size());
   BandLines bands[kNoBand] = {BandLines(room), BandLines(room), BandLines(room), BandLines(room)};
-  for_each_shown(*reader, [&bands](const student& s, const RecordText& t) {
+  FileNames names(reader->form(), con);
+  for_each_shown(*reader, names, [&bands](const student& s, const RecordText& t) {
     if (t.band != kNoBand) bands[t.band].add(s, t);
   });
   if (reader->unreadable()) warn_unreadable(con, reader->count() + 1);
 
-  BlockWriter out(con);
+  BlockWriter out(names);
   for (std::uint8_t band = 0; band < kNoBand; ++band) {
     // What follows each line of the band, its line break included, copied
     // as one fixed-size piece, as is the line itself: the next copy writes
     // over the rest.
     char tail[kTailRoom] = "\n\n\n";
-    std::string_view heading = kHeadings[band];
+    // In the console's own encoding, converted once. Never longer than
+    // the room; the cut only guards that.
+    const std::string heading = names.text(kHeadings[band]).substr(0, kTailRoom - 3);
     std::memcpy(tail + 3, heading.data(), heading.size());
     std::size_t tail_size = 3 + heading.size();
     std::string_view lead = kBandLine.lead;

@@ -55,7 +55,13 @@ inline char* put_tokens_line(char* p, const LineLayout& l, const RecordText& t) 
   put(l.lead);
   copy(0, 16);
   put(l.sep);
-  copy(1, kNameCapacity);
+  // A name shown longer than 31 bytes (in UTF-8 on the console) has only
+  // its own bytes to copy.
+  if (t.size[1] > kNameCapacity) [[unlikely]] {
+    put({t.token[1], t.size[1]});
+  } else {
+    copy(1, kNameCapacity);
+  }
   if (t.size[1] < l.name_width) {
     std::memset(p, ' ', l.name_width - t.size[1]);
     p += l.name_width - t.size[1];
@@ -68,9 +74,9 @@ inline char* put_tokens_line(char* p, const LineLayout& l, const RecordText& t) 
   return p;
 }
 // A canonical line, pieces included, stays within kMaxLineBytes: its
-// longest field ends 11 + 2 + 31 + 2 + 8 + 2 bytes after the lead, and
+// longest field ends 11 + 2 + 62 + 2 + 8 + 2 bytes after the lead, and
 // the time's piece takes 16 more.
-static_assert(3 + 11 + 2 + 31 + 2 + 8 + 2 + 16 <= kMaxLineBytes);
+static_assert(3 + 11 + 2 + kMaxNameFileBytes + 2 + 8 + 2 + 16 <= kMaxLineBytes);
 
 // Writes `s`'s line, ending in '\n', at `p` and returns its end. With `t`
 // and canonical tokens there (the same bytes the formats would write), the

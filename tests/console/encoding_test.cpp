@@ -172,6 +172,10 @@ TEST(GbkToUtf8, SaysWhatIconvSaysOfAnyBytes) {
       c.convert(text, out);
     }
     ASSERT_EQ(sink.bytes, got) << "round " << round;
+    // The same at a plain buffer, as a name is converted.
+    std::string flat(encoding::GbkToUtf8::kRoomPerByte * (text.size() + 1), '\0');
+    flat.resize(static_cast<std::size_t>(c.convert(text, flat.data()) - flat.data()));
+    ASSERT_EQ(flat, got) << "round " << round;
     if (got == want) continue;
     std::size_t at = 0;
     while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;

@@ -85,73 +85,112 @@ std::string shown_by_whole_conversion(std::string_view name, const std::string& 
   return shown;
 }
 
+// Random names from pieces at every edge: ASCII runs longer than a word,
+// controls, C1, bidirectional marks and their neighbours, GBK's and
+// others' letters, emoji, bytes that are no UTF-8 and characters cut short.
+class RandomNames {
+ public:
+  std::string next() {
+    std::string name;
+    ++round_;
+    for (std::size_t n = count_(random_); n > 0; --n) {
+      name += kPieces[pick_(random_)];
+      // Some names get random bytes too, anywhere.
+      if (round_ % 3 == 0 && n % 4 == 0) name += static_cast<char>(byte_(random_));
+    }
+    return name;
+  }
+
+ private:
+  static inline const std::vector<std::string> kPieces = {"a",
+                                                          "Zhang",
+                                                          "abcdefghijklmnopq",
+                                                          " ",
+                                                          "~",
+                                                          "\x7f",
+                                                          "\x01",
+                                                          "\x1b",
+                                                          "\t",
+                                                          "\xC2\x80",
+                                                          "\xC2\x9F",
+                                                          "\xC2\xA0",
+                                                          "\u00A4",
+                                                          "\u00B7",
+                                                          "\u2014",
+                                                          "\u2015",
+                                                          "\u2025",
+                                                          "\u2029",
+                                                          "\u202A",
+                                                          "\u202E",
+                                                          "\u202F",
+                                                          "\u2065",
+                                                          "\u2066",
+                                                          "\u2069",
+                                                          "\u206A",
+                                                          "€",
+                                                          "张",
+                                                          "三",
+                                                          "郑伟",
+                                                          "\u0e01",
+                                                          "\u30FB",
+                                                          "\uFF5E",
+                                                          "\uE000",
+                                                          "\uFFFD",
+                                                          "\U0001F600",
+                                                          "\U00020000",
+                                                          "\xFF",
+                                                          "\xFE",
+                                                          "\x80",
+                                                          "\xC0\xAF",
+                                                          "\xED\xA0\x80",
+                                                          "\xE5\xBC",
+                                                          "\xF0\x9F\x98",
+                                                          "\xF4\x90\x80\x80",
+                                                          "\xC3"};
+  std::mt19937 random_{12345};
+  std::uniform_int_distribution<std::size_t> pick_{0, kPieces.size() - 1}, count_{0, 12};
+  std::uniform_int_distribution<int> byte_{0, 255};
+  int round_ = 0;
+};
+
 TEST(Utf8Names, ShownAsAWholeConversionShowsIt) {
-  // Pieces at every edge: ASCII runs longer than a word, controls, C1,
-  // bidirectional marks and their neighbours, GBK's and others' letters,
-  // emoji, bytes that are no UTF-8 and characters cut short.
-  const std::vector<std::string> pieces = {"a",
-                                           "Zhang",
-                                           "abcdefghijklmnopq",
-                                           " ",
-                                           "~",
-                                           "\x7f",
-                                           "\x01",
-                                           "\x1b",
-                                           "\t",
-                                           "\xC2\x80",
-                                           "\xC2\x9F",
-                                           "\xC2\xA0",
-                                           "\u00A4",
-                                           "\u00B7",
-                                           "\u2014",
-                                           "\u2015",
-                                           "\u2025",
-                                           "\u2029",
-                                           "\u202A",
-                                           "\u202E",
-                                           "\u202F",
-                                           "\u2065",
-                                           "\u2066",
-                                           "\u2069",
-                                           "\u206A",
-                                           "€",
-                                           "张",
-                                           "三",
-                                           "郑伟",
-                                           "\u0e01",
-                                           "\u30FB",
-                                           "\uFF5E",
-                                           "\uE000",
-                                           "\uFFFD",
-                                           "\U0001F600",
-                                           "\U00020000",
-                                           "\xFF",
-                                           "\xFE",
-                                           "\x80",
-                                           "\xC0\xAF",
-                                           "\xED\xA0\x80",
-                                           "\xE5\xBC",
-                                           "\xF0\x9F\x98",
-                                           "\xF4\x90\x80\x80",
-                                           "\xC3"};
-  std::mt19937 random(12345);
-  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1), count(0, 12);
-  std::uniform_int_distribution<int> byte(0, 255);
+  RandomNames random;
   for (std::string mark : {"?", "\xFF"}) {
     Utf8Names names(mark);
     for (int round = 0; round < 3000; ++round) {
-      std::string name;
-      for (std::size_t n = count(random); n > 0; --n) {
-        name += pieces[pick(random)];
-        // Some names get random bytes too, anywhere.
-        if (round % 3 == 0 && n % 4 == 0) name += static_cast<char>(byte(random));
-      }
+      std::string name = random.next();
       std::string out = "before|";
       names.show(name, out);
       std::string want = "before|";
       want += shown_by_whole_conversion(name, mark);
       ASSERT_EQ(out, want) << "name " << ::testing::PrintToString(name) << " with mark "
                            << readable(mark);
+    }
+  }
+}
+
+// On a UTF-8 console a name is shown as the console showed its GBK text:
+// the same bytes, the mark (a control byte there) where the GBK text has
+// it; and what is shown as it is, is the name's own start.
+TEST(Utf8Names, ShownInUtf8AsItsGbkTextWouldBe) {
+  RandomNames random;
+  const std::string mark = "\x1A";
+  Utf8Names names(mark);
+  encoding::GbkToUtf8 to_utf8;
+  for (int round = 0; round < 3000; ++round) {
+    std::string name = random.next();
+    std::string gbk_text;
+    names.show(name, gbk_text);
+    std::string want = "before|";
+    to_utf8.convert(gbk_text, want);
+    std::string out = "before|";
+    names.show_utf8(name, out);
+    ASSERT_EQ(out, want) << "name " << ::testing::PrintToString(name);
+    std::size_t as_is = names.shown_as_is(name);
+    ASSERT_EQ(out.substr(7, as_is), name.substr(0, as_is))
+        << "name " << ::testing::PrintToString(name);
+    if (out.find(mark) == std::string::npos && out.substr(7) == name) {
+      ASSERT_EQ(as_is, name.size()) << "name " << ::testing::PrintToString(name);
     }
   }
 }

@@ -3,6 +3,9 @@
 // other side is refused (typed) or shown as U+FFFD (stored).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "e2e/scenario.h"
 #include "support/gbk.h"
 #include "support/program.h"
@@ -136,41 +139,48 @@ const std::string kBadGbkBook =
     "2  \x81  85.0  2\n"
     "3  \xFF\xFF\xD5\xC5  50.0  3\n";
 
-TEST(Utf8Console, BadGbkNamesShownWithReplacementCharacters) {
-  struct Case {
-    const char* what;
-    std::string input;
-    std::string shown;
-  } cases[] = {
-      {"listing", "2\n",
-       "\t\t\t全部的学生信息：\n"
-       "\t\t\t1\ta" +
-           kFffd +
-           "b\t95.0\t1\n"
-           "\t\t\t2\t" +
-           kFffd +
-           "\t85.0\t2\n"
-           "\t\t\t3\t" +
-           kFffd + kFffd + "张\t50.0\t3\n"},
-      {"look-up", "4\n1\n2\n",
-       "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的学号：2" + kFffd +
-           "85.02\n"},
-      {"band report", "5\n",
-       "\t\t\t1a" + kFffd +
-           "b95.01\n\n\n\t\t\t  90分以上学生的信息!\n"
-           "\t\t\t2" +
-           kFffd +
-           "85.02\n\n\n\t\t\t  80到89分学生的信息!\n"
-           "\t\t\t3" +
-           kFffd + kFffd + "张50.03\n\n\n\t\t\t  60分以下学生的信息!\n"},
-  };
-  for (const Case& c : cases) {
+// What `book` shows in each view: its answers, and the screen after the
+// choice prompt. out.txt stays as it was.
+struct View {
+  const char* what;
+  std::string input;
+  std::string shown;
+};
+void check_views(const std::string& book, const std::vector<View>& views) {
+  for (const View& v : views) {
     TempDir dir;
-    dir.write("out.txt", kBadGbkBook);
-    RunResult r = run_utf8(dir, c.input);
-    EXPECT_EQ(r.out, utf8_screen(c.shown)) << c.what;
-    EXPECT_EQ(dir.read("out.txt"), kBadGbkBook) << c.what;
+    dir.write("out.txt", book);
+    RunResult r = run_utf8(dir, v.input);
+    EXPECT_EQ(r.out, utf8_screen(v.shown)) << v.what;
+    EXPECT_EQ(dir.read("out.txt"), book) << v.what;
   }
+}
+
+TEST(Utf8Console, BadGbkNamesShownWithReplacementCharacters) {
+  check_views(kBadGbkBook,
+              {
+                  {"listing", "2\n",
+                   "\t\t\t全部的学生信息：\n"
+                   "\t\t\t1\ta" +
+                       kFffd +
+                       "b\t95.0\t1\n"
+                       "\t\t\t2\t" +
+                       kFffd +
+                       "\t85.0\t2\n"
+                       "\t\t\t3\t" +
+                       kFffd + kFffd + "张\t50.0\t3\n"},
+                  {"look-up", "4\n1\n2\n",
+                   "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的学号：2" +
+                       kFffd + "85.02\n"},
+                  {"band report", "5\n",
+                   "\t\t\t1a" + kFffd +
+                       "b95.01\n\n\n\t\t\t  90分以上学生的信息!\n"
+                       "\t\t\t2" +
+                       kFffd +
+                       "85.02\n\n\n\t\t\t  80到89分学生的信息!\n"
+                       "\t\t\t3" +
+                       kFffd + kFffd + "张50.03\n\n\n\t\t\t  60分以下学生的信息!\n"},
+              });
 }
 
 // GBK's one one-byte character beyond ASCII, 0x80 (code page 936's euro
@@ -199,3 +209,39 @@ TEST(Utf8Console, BadGbkNamesKeptByteForByteInOutDat) {
 }
 
 }  // namespace
+
+// Names that grow in UTF-8: fifteen Chinese characters and a letter (46
+// bytes, more than a GBK name's 31), and thirty-one euro signs (93 bytes,
+// more than even a UTF-8 grade book's names hold); among them control
+// bytes and a lead byte that ends its name. Each whole, in every view.
+TEST(Utf8Console, GbkNamesThatGrowInUtf8ShownWhole) {
+  std::string zhang15;
+  std::string zhang15_utf8;
+  for (int i = 0; i < 15; ++i) {
+    zhang15 += "\xD5\xC5";
+    zhang15_utf8 += "张";
+  }
+  std::string euros_utf8;
+  for (int i = 0; i < 31; ++i) euros_utf8 += "€";
+  const std::string book = "1  " + zhang15 + "a  85.0  1\n" + "2  " + std::string(31, '\x80') +
+                           "  95.0  2\n" + "3  \x1B\xD5\xC5\x7F  70.0  3\n" +
+                           "4  \xD5\xC5\x81  50.0  4\n";
+  const std::string line1 = "1\t" + zhang15_utf8 + "a\t85.0\t1\n";
+  const std::string line2 = "2\t" + euros_utf8 + "\t95.0\t2\n";
+  const std::string line3 = "3\t" + kFffd + "张" + kFffd + "\t70.0\t3\n";
+  const std::string line4 = "4\t张" + kFffd + "\t50.0\t4\n";
+  check_views(book,
+              {
+                  {"listing", "2\n",
+                   "\t\t\t全部的学生信息：\n\t\t\t" + line1 + "\t\t\t" + line2 + "\t\t\t" + line3 +
+                       "\t\t\t" + line4},
+                  {"look-up", "4\n1\n2\n",
+                   "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的学号：2" +
+                       euros_utf8 + "95.02\n"},
+                  {"band report", "5\n",
+                   "\t\t\t2" + euros_utf8 + "95.02\n\n\n\t\t\t  90分以上学生的信息!\n" + "\t\t\t1" +
+                       zhang15_utf8 + "a85.01\n\n\n\t\t\t  80到89分学生的信息!\n" + "\t\t\t3" +
+                       kFffd + "张" + kFffd + "70.03\n\n\n\t\t\t  60到79分学生的信息!\n" +
+                       "\t\t\t4张" + kFffd + "50.04\n\n\n\t\t\t  60分以下学生的信息!\n"},
+              });
+}

@@ -198,4 +198,30 @@ TEST(CopiedLines, TakenOnlyForTheFormsTheFormatsWrite) {
   }
 }
 
+// A name can be shown longer than 31 bytes (converted to UTF-8 for the
+// console) while the other tokens still stand for their values.
+TEST(CopiedLines, CarryANameShownLongerThanTheFileHeldIt) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "7  a  85.0  3\n";
+  std::vector<student> recs;
+  std::vector<RecordText> texts;
+  ASSERT_NO_FATAL_FAILURE(read_all(text, recs, texts));
+  ASSERT_TRUE(texts[0].canonical);
+  for (std::size_t size : {kNameCapacity, kNameCapacity + 1, std::size_t{47}, kMaxNameFileBytes}) {
+    std::string shown;
+    for (std::size_t i = 0; i < size; ++i) shown += static_cast<char>('A' + i % 26);
+    student s = recs[0];
+    s.set_name(shown);
+    RecordText t = texts[0];
+    t.token[1] = s.name.data();
+    t.size[1] = static_cast<std::uint8_t>(size);
+    Lines got = from_text(s, t);
+    std::string want = "\t\t\t7\t";
+    want += shown;
+    want += "\t85.0\t3\n";
+    EXPECT_EQ(got.listing, want) << size;
+    EXPECT_EQ(got.band, formatted(s).band) << size;
+  }
+}
+
 }  // namespace
