@@ -173,14 +173,10 @@ std::string_view RecordList::name(std::size_t i) const {
   return {t.token[1], t.size[1]};
 }
 
-RecordText RecordList::tokens(std::size_t i, student& s) const {
+RecordText RecordList::tokens(std::size_t i) const {
   const Entry& e = entry(i);
   RecordText t;
-  if (e.score_gap == 0) {
-    // Its values, which its lines are made from.
-    s = record(i);
-    return t;
-  }
+  if (e.score_gap == 0) return t;
   const char* p = text_.data() + e.start();
   t.token[0] = p;
   t.size[0] = e.sizes & 0xF;
@@ -228,9 +224,9 @@ bool write_modified_copy(const char* path, const RecordList& list, std::size_t c
         out.done(put_line(p, kOutDatLine, with));
         continue;
       }
-      student s;
-      RecordText t = list.tokens(i, s);
-      out.done(put_line(p, kOutDatLine, s, &t));
+      RecordText t = list.tokens(i);
+      out.done(t.canonical ? put_tokens_line(p, kOutDatLine, t)
+                           : put_values_line(p, kOutDatLine, list.record(i)));
     }
   }
   return file->commit();

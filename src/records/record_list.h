@@ -34,10 +34,10 @@ class RecordList {
   // The whole record, read again from its text; with `text`, where its
   // tokens lie, as the reader gives them.
   student record(std::size_t i, RecordText* text = nullptr) const;
-  // What record `i`'s lines are made from: its tokens, when they stand for
-  // its values (the common record: no reading again), else the record read
-  // again into `s`.
-  RecordText tokens(std::size_t i, student& s) const;
+  // Record `i`'s tokens when they stand for its values (the common record:
+  // its lines copy them, with no reading again); else not canonical, and
+  // its lines are made from record(i).
+  RecordText tokens(std::size_t i) const;
 
  private:
   friend class RecordListLoader;
