@@ -135,8 +135,10 @@ void BM_ParseGeneralOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseGeneralOnly);
 
-// The listing's lines converted for a UTF-8 console, as the console does
-// with each block it writes.
+// The listing's lines converted whole for a UTF-8 console, as the console
+// does with a block of program text. Listing and the band report now put
+// each name in UTF-8 as it is read and write the lines as they are, so
+// this is the cost they no longer pay: the conversion at its own speed.
 void BM_ListingToUtf8(benchmark::State& state) {
   const std::vector<student>& records = parsed_records();
   std::string lines;
