@@ -129,10 +129,15 @@ std::string ascii_name(std::size_t i) {
 
 // Names of 1 to 15 Chinese characters and at most one ASCII letter, as a
 // UTF-8 book holds them: 3 to 46 bytes, up to the 31 of GBK they stand for,
-// and past what the fast reader takes.
+// and past what the fast reader takes; now and then one of 62 bytes.
 std::string utf8_name(std::size_t i) {
   static const std::string kChars[] = {"张", "三", "李", "四", "王", "五", "赵", "钱"};
+  // The longest a name may be: 62 bytes, euro signs being one byte in GBK.
   std::string name;
+  if (i % 100 == 99) {
+    for (int k = 0; k < 20; ++k) name += "€";
+    return name + "ab";
+  }
   for (std::size_t k = 0; k < 1 + i % 15; ++k) name += kChars[(i + k) % 8];
   return i % 2 ? name + "a" : name;
 }
