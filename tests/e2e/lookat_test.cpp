@@ -69,11 +69,8 @@ const std::string kNumbers =
     "1002  ab  13.0  13\n"
     "1003  ac  14.0  14\n";
 
-class LookupByNumberTest : public testing::TestWithParam<Scenario> {};
-TEST_P(LookupByNumberTest, FindsTheFirstOfItsValue) { check_scenario(GetParam()); }
-
 INSTANTIATE_TEST_SUITE_P(
-    NumberForms, LookupByNumberTest,
+    NumberForms, LookatTest,
     testing::Values(
         Scenario{"Five", kNumbers, "4\n1\n5\n", kByNum + "5q2.02\n"},
         Scenario{"FiveWithLeadingZero", kNumbers, "4\n1\n005\n", kByNum + "5q2.02\n"},
