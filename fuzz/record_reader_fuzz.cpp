@@ -14,6 +14,7 @@
 #include "records/file_encoding.h"
 #include "records/number_text.h"
 #include "records/record_format.h"
+#include "records/record_list.h"
 #include "records/record_parse_internal.h"
 #include "records/record_reader.h"
 
@@ -117,6 +118,55 @@ void check_file(const std::string& file, const FileForm& form, const Whole& w) {
   FUZZ_CHECK(reader->unreadable() == unreadable);
 }
 
+std::string line(const LineLayout& layout, const student& s, const RecordText* t) {
+  char b[kMaxLineBytes];
+  return std::string(b, put_line(b, layout, s, t));
+}
+
+// As the listing and the band report read: with tokens, which make the
+// same lines as the records' values, and the same bands.
+void check_lines(const Whole& w) {
+  auto reader = RecordReader::open("out.txt");
+  FUZZ_CHECK(reader.has_value());
+  student batch[7];
+  RecordText texts[7];
+  std::size_t index = 0, want = 7, got;
+  while ((got = reader->read(batch, want, texts)) > 0) {
+    for (std::size_t i = 0; i < got; ++i, ++index) {
+      FUZZ_CHECK(index < w.records.size());
+      const student& r = w.records[index];
+      FUZZ_CHECK(texts[i].band == band_of(r.score));
+      FUZZ_CHECK(line(kListingLine, batch[i], &texts[i]) == line(kListingLine, r, nullptr));
+      FUZZ_CHECK(line(kBandLine, batch[i], &texts[i]) == line(kBandLine, r, nullptr));
+    }
+    want = want % 7 + 1;
+  }
+  FUZZ_CHECK(index == w.records.size());
+}
+
+// As the look-ups and the modify read: the record list's numbers, names,
+// records and out.dat lines are those of the records' values.
+void check_list(const Whole& w) {
+  auto list = load_record_list("out.txt");
+  FUZZ_CHECK(list.has_value());
+  FUZZ_CHECK(list->k() == w.records.size());
+  FUZZ_CHECK((list->unreadable_at != 0) == (w.last == ParseStatus::unreadable));
+  for (std::size_t i = 0; i < list->k(); ++i) {
+    const student& r = w.records[i];
+    FUZZ_CHECK(list->num(i) == r.num);
+    for (std::int32_t n : {r.num, r.num / 10, 0, 5, -5}) {
+      char key[kMaxIntChars];
+      std::string_view k(key, static_cast<std::size_t>(put_int(key, n) - key));
+      FUZZ_CHECK(list->num_is(i, n, k) == (r.num == n));
+    }
+    FUZZ_CHECK(list->name(i) == r.name_view());
+    FUZZ_CHECK(same(list->record(i), r));
+    student s;
+    RecordText t = list->tokens(i, s);
+    FUZZ_CHECK(line(kOutDatLine, s, &t) == line(kOutDatLine, r, nullptr));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -136,5 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_stream(text, form.encoding, chunk, w);
   }
   check_file(file, form, w);
+  check_lines(w);
+  check_list(w);
   return 0;
 }

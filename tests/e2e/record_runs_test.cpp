@@ -71,6 +71,35 @@ TEST(MixedRecords, EachKeepsItsOwnText) {
   check_scenario({"BandReport", book, "5\n", bands_of(kMixed)});
 }
 
+// Common records whose names, 11 to 15 Chinese characters, are longer
+// than 31 bytes once in UTF-8: on either console each line still shows the
+// record's own number, score and time.
+std::vector<Row> long_name_rows() {
+  const std::string names[] = {"张三李四王五赵钱孙李周",         "吴郑王冯陈褚卫蒋沈韩杨",
+                               "朱秦尤许何吕施张孔曹严华",       "金魏陶姜戚谢邹喻柏水窦章云",
+                               "苏潘葛奚范彭郎鲁韦昌马苗凤花方", "俞任袁柳酆鲍史唐费廉岑薛雷贺倪a"};
+  const std::string scores[] = {"95.5", "85.0", "60.0", "59.9", "90.0", "79.9"};
+  std::vector<Row> rows;
+  for (int i = 0; i < 12; ++i) {
+    Row r;
+    r.num = std::to_string(2001 + i);
+    r.name = names[i % 6];
+    r.score = scores[(i + i / 6) % 6];
+    r.time = std::to_string(20240101 + i);
+    r.band = r.score >= "90" ? 0 : r.score >= "80" ? 1 : r.score >= "60" ? 2 : 3;
+    r.in_file = r.num + "  " + r.name + "  " + r.score + "  " + r.time + "\n";
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+TEST(MixedRecords, LongNamesKeepTheirRecordsValues) {
+  const std::vector<Row> rows = long_name_rows();
+  const std::string book = file_of(rows);
+  check_scenario({"Listing", book, "2\n", listing_of(rows)});
+  check_scenario({"BandReport", book, "5\n", bands_of(rows)});
+}
+
 // Lines of one length, a power of two for the listing (32 bytes in out.txt
 // and on the screen) and 40 bytes for the band report, so that every block
 // of a power-of-two size, read or written, ends exactly at a line's end,

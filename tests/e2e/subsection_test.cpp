@@ -22,25 +22,38 @@ INSTANTIATE_TEST_SUITE_P(
     Bands, SubsectionTest,
     testing::Values(
         Scenario{"OneInEachBand", "1 a 95 1\n2 b 85 2\n3 c 70 3\n4 d 50 4\n", "5\n",
-                 block("1a95.01", kBand90) + block("2b85.02", kBand80) +
-                     block("3c70.03", kBand60) + block("4d50.04", kBelow60)},
-        Scenario{"BandOrderBeforeFileOrder", "1 a 50 1\n2 b 95 2\n3 c 55 3\n", "5\n",
-                 block("2b95.02", kBand90) + block("1a50.01", kBelow60) +
-                     block("3c55.03", kBelow60)},
+                 block("1a95.01", kBand90) + block("2b85.02", kBand80) + block("3c70.03", kBand60) +
+                     block("4d50.04", kBelow60)},
+        Scenario{
+            "BandOrderBeforeFileOrder", "1 a 50 1\n2 b 95 2\n3 c 55 3\n", "5\n",
+            block("2b95.02", kBand90) + block("1a50.01", kBelow60) + block("3c55.03", kBelow60)},
         Scenario{"Boundaries",
-                 "1 a 90.0 1\n2 b 89.9 2\n3 c 80.0 3\n4 d 79.9 4\n5 e 60.0 5\n6 f 59.9 6\n",
+                 "1 a 90.0 1\n2 b 89.9 2\n3 c 80.0 3\n4 d 79.9 4\n5 e 60.0 5\n6 f 59.9 6\n", "5\n",
+                 block("1a90.01", kBand90) + block("2b89.92", kBand80) + block("3c80.03", kBand80) +
+                     block("4d79.94", kBand60) + block("5e60.05", kBand60) +
+                     block("6f59.96", kBelow60)},
+        // The same in a book long enough for the fast reader, which bands
+        // a score written as "%.1f" writes it by its whole part.
+        Scenario{"BoundariesInALongBook",
+                 "1 a 90.0 1\n2 b 89.9 2\n3 c 80.0 3\n4 d 79.9 4\n5 e 60.0 5\n6 f 59.9 6\n"
+                 "7 g 99999.9 7\n8 h 100.0 8\n9 i 9.9 9\n10 j 0.0 10\n11 k -0.0 11\n"
+                 "12 l -0.5 12\n13 m 0.5 13\n14 n 10.0 14\n15 o 89.96 15\n16 p 59.95 16\n",
                  "5\n",
-                 block("1a90.01", kBand90) + block("2b89.92", kBand80) +
-                     block("3c80.03", kBand80) + block("4d79.94", kBand60) +
-                     block("5e60.05", kBand60) + block("6f59.96", kBelow60)},
+                 block("1a90.01", kBand90) + block("7g99999.97", kBand90) +
+                     block("8h100.08", kBand90) + block("2b89.92", kBand80) +
+                     block("3c80.03", kBand80) + block("15o90.015", kBand80) +
+                     block("4d79.94", kBand60) + block("5e60.05", kBand60) +
+                     block("6f59.96", kBelow60) + block("9i9.99", kBelow60) +
+                     block("10j0.010", kBelow60) + block("11k-0.011", kBelow60) +
+                     block("12l-0.512", kBelow60) + block("13m0.513", kBelow60) +
+                     block("14n10.014", kBelow60) + block("16p60.016", kBelow60)},
         Scenario{"AboveHundredAndNegative", "1 a 150 1\n2 b -3 2\n", "5\n",
                  block("1a150.01", kBand90) + block("2b-3.02", kBelow60)},
         Scenario{"BandDecidedBeforeRounding", "1 a 89.96 1\n", "5\n", block("1a90.01", kBand80)},
         // Each bound, just below it: the line shows the bound, the band is the lower one.
-        Scenario{"EveryBoundDecidedBeforeRounding", "1 a 89.96 1\n2 b 79.96 2\n3 c 59.96 3\n",
-                 "5\n",
-                 block("1a90.01", kBand80) + block("2b80.02", kBand60) +
-                     block("3c60.03", kBelow60)},
+        Scenario{
+            "EveryBoundDecidedBeforeRounding", "1 a 89.96 1\n2 b 79.96 2\n3 c 59.96 3\n", "5\n",
+            block("1a90.01", kBand80) + block("2b80.02", kBand60) + block("3c60.03", kBelow60)},
         Scenario{"NanInNoBand", "1 a nan 1\n2 b 1 2\n", "5\n", block("2b1.02", kBelow60)},
         Scenario{"EmptyFileShowsNothing", "", "5\n", ""},
         Scenario{"MissingFile", std::nullopt, "5\n", "Cannot open the file!\n"},
