@@ -192,9 +192,13 @@ void expect_c_lines(const std::string& book, std::size_t want_records, std::stri
     }
     ASSERT_EQ(list->name(i), std::string_view(c[i].name)) << "record " << i;
     ASSERT_EQ(line(kLookupLine, list->record(i), nullptr), c_lookup(c[i])) << "record " << i;
-    student s;
-    RecordText t = list->tokens(i, s);
-    ASSERT_EQ(line(kOutDatLine, s, &t), c_out_dat(c[i])) << "record " << i;
+    // As out.dat is written: the tokens where they stand for the values,
+    // else the record read again.
+    RecordText t = list->tokens(i);
+    ASSERT_EQ(t.canonical ? line(kOutDatLine, student{}, &t)
+                          : line(kOutDatLine, list->record(i), nullptr),
+              c_out_dat(c[i]))
+        << "record " << i;
   }
 }
 
