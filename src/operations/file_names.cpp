@@ -1,6 +1,7 @@
 #include "operations/file_names.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
@@ -11,6 +12,13 @@ namespace {
 // Stands before a name shown in GBK among UTF-8 lines: a byte that no
 // UTF-8 text holds.
 constexpr char kGbkFollows = '\xFF';
+
+// Points the name's token of `text`, if any, at the record's name.
+void take_name(RecordText* text, const student& record) {
+  if (text == nullptr) return;
+  text->token[1] = record.name.data();
+  text->size[1] = static_cast<std::uint8_t>(record.name_size());
+}
 
 }  // namespace
 
@@ -39,6 +47,14 @@ void FileNames::show(student* records, RecordText* texts, std::size_t n) {
     if (gbk_to_utf8_) {
       // Control bytes go as they are: the console shows them as it would.
       if (std::none_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; })) continue;
+      if (!std::isfinite(record.score)) {
+        // "inf" or "nan" may follow the name at once (look-up, band
+        // report), and its letter can end a character that the name's last
+        // byte starts: converted with the rest of its line, as the console
+        // converts a line in GBK.
+        put_gbk(record, text);
+        continue;
+      }
       char utf8[encoding::GbkToUtf8::kRoomPerByte * (kMaxNameFileBytes + 1)];
       char* end = gbk_to_utf8_->convert(name, utf8);
       put_utf8(record, text, std::string_view(utf8, static_cast<std::size_t>(end - utf8)));
@@ -57,37 +73,39 @@ void FileNames::show(student* records, RecordText* texts, std::size_t n) {
       record.set_name(std::string_view(shown_).substr(0, kMaxNameBytes));
       // The other tokens still stand for their values; the name is the one
       // shown, which the record holds with room for a whole-field copy.
-      if (text != nullptr) {
-        text->token[1] = record.name.data();
-        text->size[1] = static_cast<std::uint8_t>(record.name_size());
-      }
+      take_name(text, record);
     }
   }
 }
 
 void FileNames::put_utf8(student& record, RecordText* text, std::string_view shown) {
+  if (shown.size() > kMaxNameFileBytes) {
+    // More than the record holds (many euro signs).
+    put_gbk(record, text);
+    return;
+  }
   if (shown.size() <= kMaxNameBytes) {
     // What the line copies, at once: `shown` has a whole field's bytes.
     record.set_name_from(shown.data(), shown.size());
-  } else if (shown.size() <= kMaxNameFileBytes) {
-    record.set_name(shown);
   } else {
-    // More than the record holds (many euro signs): the name's GBK text
-    // instead, marked for write() to convert as the console would.
-    std::string gbk(1, kGbkFollows);
-    if (utf8_) {
-      utf8_->show(record.name_view(), gbk);
-    } else {
-      gbk += record.name_view();
-    }
-    record.set_name(std::string_view(gbk).substr(0, 1 + kMaxNameBytes));
-    gbk_shown_ = true;
+    record.set_name(shown);
   }
-  if (text == nullptr) return;
   // Copied from the record with the rest of its line, whose other tokens
   // still stand for its values (a canonical record's are not converted).
-  text->token[1] = record.name.data();
-  text->size[1] = static_cast<std::uint8_t>(record.name_size());
+  take_name(text, record);
+}
+
+void FileNames::put_gbk(student& record, RecordText* text) {
+  // The name's GBK text, marked for write() to convert as the console would.
+  std::string gbk(1, kGbkFollows);
+  if (utf8_) {
+    utf8_->show(record.name_view(), gbk);
+  } else {
+    gbk += record.name_view();
+  }
+  record.set_name(std::string_view(gbk).substr(0, 1 + kMaxNameBytes));
+  gbk_shown_ = true;
+  take_name(text, record);
 }
 
 std::string FileNames::text(std::string_view gbk) {

@@ -43,6 +43,8 @@ class FileNames {
   // Puts `shown` into the record as its name, UTF-8 for the console;
   // kNameCapacity bytes are readable at `shown`.
   void put_utf8(student& record, RecordText* text, std::string_view shown);
+  // Puts the name's GBK text into the record behind kGbkFollows instead.
+  void put_gbk(student& record, RecordText* text);
 
   Console& con_;
   FileEncoding encoding_;

@@ -133,6 +133,27 @@ std::string iconv_reference(std::string_view gbk) {
   return out;
 }
 
+// `text` converted by `c` into a string; into an output buffer, as the
+// console converts, and at a plain buffer, as a name is converted, it must
+// come out the same.
+std::string converted(encoding::GbkToUtf8& c, std::string_view text) {
+  std::string got;
+  c.convert(text, got);
+  struct Sink {
+    std::string bytes;
+    void write(std::string_view b) { bytes += b; }
+  } sink;
+  {
+    BlockWriter out(sink);
+    c.convert(text, out);
+  }
+  EXPECT_EQ(sink.bytes, got) << "into an output buffer";
+  std::string flat(encoding::GbkToUtf8::kRoomPerByte * (text.size() + 1), '\0');
+  flat.resize(static_cast<std::size_t>(c.convert(text, flat.data()) - flat.data()));
+  EXPECT_EQ(flat, got) << "at a plain buffer";
+  return got;
+}
+
 TEST(GbkToUtf8, SaysWhatIconvSaysOfAnyBytes) {
   std::mt19937 random(5);
   auto below = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
@@ -159,28 +180,41 @@ TEST(GbkToUtf8, SaysWhatIconvSaysOfAnyBytes) {
           text += static_cast<char>(below(256));
       }
     }
-    std::string got;
-    c.convert(text, got);
+    const std::string got = converted(c, text);
     const std::string want = iconv_reference(text);
-    // The same into an output buffer, as the console converts.
-    struct Sink {
-      std::string bytes;
-      void write(std::string_view b) { bytes += b; }
-    } sink;
-    {
-      BlockWriter out(sink);
-      c.convert(text, out);
-    }
-    ASSERT_EQ(sink.bytes, got) << "round " << round;
-    // The same at a plain buffer, as a name is converted.
-    std::string flat(encoding::GbkToUtf8::kRoomPerByte * (text.size() + 1), '\0');
-    flat.resize(static_cast<std::size_t>(c.convert(text, flat.data()) - flat.data()));
-    ASSERT_EQ(flat, got) << "round " << round;
     if (got == want) continue;
     std::size_t at = 0;
     while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
     FAIL() << "round " << round << ": output differs from byte " << at << " on, after "
            << hex(want.substr(at > 12 ? at - 12 : 0, 12));
+  }
+}
+
+// ASCII runs of every length around the wide copy's 8 and 16 bytes, and
+// around the converter's pieces of 4096, each followed by what stops it: the
+// same as iconv in each of the three forms.
+TEST(GbkToUtf8, AsciiRunsOfEveryLengthSayWhatIconvSays) {
+  const std::string after[] = {"",
+                               gbk("张"),
+                               "\x81",
+                               "\x80",
+                               "\xFF",
+                               "\x81"
+                               "a",
+                               gbk("李") + "tail"};
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 40; ++n) lengths.push_back(n);
+  for (std::size_t n = 4080; n <= 4100; ++n) lengths.push_back(n);
+  encoding::GbkToUtf8 c;
+  for (const std::string& before : {std::string(), gbk("张")}) {
+    for (std::size_t n : lengths) {
+      for (const std::string& a : after) {
+        std::string text = before;
+        for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('!' + i % 90);
+        text += a;
+        EXPECT_EQ(converted(c, text), iconv_reference(text)) << n << " bytes before " << hex(a);
+      }
+    }
   }
 }
 

@@ -245,3 +245,22 @@ TEST(Utf8Console, GbkNamesThatGrowInUtf8ShownWhole) {
                        "\t\t\t4张" + kFffd + "50.04\n\n\n\t\t\t  60分以下学生的信息!\n"},
               });
 }
+
+// An infinite or NaN score, "inf" or "nan", follows the name at once in a
+// look-up and in the band report: a name that ends in a lead byte makes a
+// character of it and the letter, exactly as a GBK console shows the line.
+TEST(Utf8Console, LeadByteEndingANameJoinsAScoreThatStartsWithALetter) {
+  const std::string zhang = gbk("张");
+  const std::string book = "1  " + zhang + "\x81  inf  1\n" + "2  " + zhang + "\x81  nan  2\n";
+  const std::string look_up =
+      "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的学号：";
+  check_views(book, {
+                        {"listing", "2\n",
+                         "\t\t\t全部的学生信息：\n\t\t\t1\t张" + kFffd + "\tinf\t1\n\t\t\t2\t张" +
+                             kFffd + "\tnan\t2\n"},
+                        {"look-up of inf", "4\n1\n1\n", look_up + "1张" + utf8("\x81i") + "nf1\n"},
+                        {"look-up of nan", "4\n1\n2\n", look_up + "2张" + utf8("\x81n") + "an2\n"},
+                        {"band report", "5\n",
+                         "\t\t\t1张" + utf8("\x81i") + "nf1\n\n\n\t\t\t  90分以上学生的信息!\n"},
+                    });
+}

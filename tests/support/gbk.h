@@ -9,3 +9,8 @@ std::string utf8(std::string_view gbk_bytes);
 // GBK bytes as UTF-8 for a failure message; bytes that do not convert
 // are shown as \xNN.
 std::string readable(std::string_view gbk_bytes);
+// What a UTF-8 console shows for GBK text, by iconv: U+FFFD for each byte
+// that starts no GBK character there and for each control byte.
+std::string utf8_console_shows(std::string_view gbk_text);
+// What it shows for text already in UTF-8: each control byte as U+FFFD.
+std::string utf8_console_shows_utf8(std::string_view utf8_text);

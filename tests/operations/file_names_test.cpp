@@ -1,0 +1,143 @@
+// A grade book's names on a UTF-8 console: every line shows exactly what
+// the same line made for a GBK console shows there once converted, however
+// the names are made and whatever follows them.
+#include "operations/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "records/record_format.h"
+#include "support/fake_console.h"
+#include "support/gbk.h"
+#include "support/records.h"
+
+namespace {
+
+// A UTF-8 console as the terminal one behaves, its conversion done by iconv.
+class Utf8FakeConsole : public FakeConsole {
+ public:
+  Utf8FakeConsole() : FakeConsole("") {}
+  bool speaks_utf8() const override { return true; }
+  void write(std::string_view gbk_text) override { out += utf8_console_shows(gbk_text); }
+  void write_encoded(std::string_view text) override { out += utf8_console_shows_utf8(text); }
+  std::string encoded(std::string_view gbk_text) override { return utf8(gbk_text); }
+};
+
+struct Name {
+  const char* what;
+  std::string bytes;
+  float score = 85;
+};
+
+std::string times(int n, std::string_view s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+
+// The lines of `names` in `layout`, shown by FileNames on `con`, one write.
+std::string shown(FileEncoding encoding, Console& con, const std::vector<Name>& names,
+                  const LineLayout& layout) {
+  FileNames file_names(FileForm{encoding, false}, con);
+  std::vector<student> records;
+  for (const Name& n : names) records.push_back(make_student(7, n.bytes, n.score, 3));
+  file_names.show(records.data(), nullptr, records.size());
+  std::string lines;
+  for (const student& s : records) append_line(lines, layout, s);
+  file_names.write(lines);
+  return lines;
+}
+
+void check_shown_as_gbk_lines(FileEncoding encoding, const std::vector<Name>& names) {
+  const struct {
+    const char* what;
+    LineLayout layout;
+  } layouts[] = {{"listing", kListingLine}, {"look-up", kLookupLine}, {"band", kBandLine}};
+  for (const auto& l : layouts) {
+    for (const Name& n : names) {
+      FakeConsole gbk_console("");
+      shown(encoding, gbk_console, {n}, l.layout);
+      Utf8FakeConsole utf8_console;
+      shown(encoding, utf8_console, {n}, l.layout);
+      EXPECT_EQ(utf8_console.out, utf8_console_shows(gbk_console.out)) << n.what << ", " << l.what;
+    }
+    // All in one write, the lines that need the console's conversion among
+    // the others.
+    FakeConsole gbk_console("");
+    shown(encoding, gbk_console, names, l.layout);
+    Utf8FakeConsole utf8_console;
+    shown(encoding, utf8_console, names, l.layout);
+    EXPECT_EQ(utf8_console.out, utf8_console_shows(gbk_console.out)) << "all, " << l.what;
+  }
+}
+
+TEST(FileNamesOnUtf8Console, GbkBookShowsWhatItsGbkLinesShow) {
+  const std::string zhang = gbk("张");
+  check_shown_as_gbk_lines(
+      FileEncoding::gbk,
+      {
+          {"ASCII", "Tom"},
+          {"Chinese", gbk("张三")},
+          {"a control byte in ASCII", "a\x1B]0;b"},
+          {"control bytes around a character", "\x1B" + zhang + "\x7F"},
+          {"a lead byte before a control byte", "\x81\x1B"},
+          {"a lead byte ending the name", zhang + "\x81"},
+          {"a pair that is no character", "\x81\x30" + zhang},
+          {"bytes that start none", "\xFF\xFF" + zhang},
+          {"the euro sign",
+           "a\x80"
+           "b"},
+          {"31 bytes in UTF-8", times(10, zhang) + "a"},
+          {"32 bytes in UTF-8", times(10, zhang) + "ab"},
+          {"33 bytes in UTF-8", times(10, zhang) + "abc"},
+          {"62 bytes in UTF-8", times(20, "\x80") + "ab"},
+          {"63 bytes in UTF-8", times(21, "\x80")},
+          {"93 bytes in UTF-8", times(31, "\x80")},
+          {"a byte that starts none among euro signs", times(30, "\x80") + "\xFF"},
+          {"control bytes among euro signs",
+           std::string("\x1B").append(times(29, "\x80")).append("\x7F")},
+          {"a lead byte ending euro signs", times(30, "\x80") + "\x81"},
+          {"an infinite score after a lead byte", zhang + "\x81", kInf},
+          {"an infinite score after a lone lead byte", "\x81", kInf},
+          {"a NaN score after a lead byte", zhang + "\x81", kNan},
+          {"a negative infinite score after a lead byte", zhang + "\x81", -kInf},
+          {"an infinite score after a character", zhang, kInf},
+          {"an infinite score after ASCII", "Tom", kInf},
+      });
+}
+
+TEST(FileNamesOnUtf8Console, Utf8BookShowsWhatItsGbkLinesShow) {
+  check_shown_as_gbk_lines(FileEncoding::utf8,
+                           {
+                               {"ASCII", "Tom"},
+                               {"Chinese", "张三"},
+                               {"the euro sign", "a€b"},
+                               {"a character GBK holds, of two bytes", "\u00B7\u00E9"},
+                               {"U+FFFD itself", "张\uFFFD"},
+                               {"four bytes", "张\U0001F600"},
+                               {"beyond U+10FFFF", "张\xF4\x90\x80\x80"},
+                               {"overlong forms", "\xC0\xAF\xC1\xBF\xE0\x80\xAF"},
+                               {"a surrogate", "张\xED\xA0\x80"},
+                               {"C1 controls", "a\u0080\u009Fb"},
+                               {"marks and overrides", "\u200E\u202A\u202E\u2066\u2069张"},
+                               {"a cut character at the end", "张\xE4\xB8"},
+                               {"a lone continuation byte", "\x80张"},
+                               {"a control byte",
+                                "a\x1B"
+                                "b"},
+                               {"a GBK name", gbk("张三")},
+                               {"a private-use character", "\uE000"},
+                               {"31 bytes that are no UTF-8", times(31, "\xFF")},
+                               {"31 control bytes", times(31, "\x1B")},
+                               {"an infinite score", "张", kInf},
+                               {"a NaN score after a cut character", "\xE4\xB8", kNan},
+                           });
+}
+
+}  // namespace
