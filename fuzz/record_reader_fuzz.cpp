@@ -161,9 +161,12 @@ void check_list(const Whole& w) {
     }
     FUZZ_CHECK(list->name(i) == r.name_view());
     FUZZ_CHECK(same(list->record(i), r));
-    student s;
-    RecordText t = list->tokens(i, s);
-    FUZZ_CHECK(line(kOutDatLine, s, &t) == line(kOutDatLine, r, nullptr));
+    // As out.dat is written: the tokens where they stand for the values,
+    // else the record read again.
+    RecordText t = list->tokens(i);
+    const std::string dat = t.canonical ? line(kOutDatLine, student{}, &t)
+                                        : line(kOutDatLine, list->record(i), nullptr);
+    FUZZ_CHECK(dat == line(kOutDatLine, r, nullptr));
   }
 }
 
