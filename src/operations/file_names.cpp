@@ -47,7 +47,9 @@ void FileNames::show(student* records, RecordText* texts, std::size_t n) {
     if (gbk_to_utf8_) {
       // Control bytes go as they are: the console shows them as it would.
       if (std::none_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; })) continue;
-      if (!std::isfinite(record.score)) {
+      // A canonical record's score is its token, never "inf" or "nan",
+      // and the record does not hold its value.
+      if ((text == nullptr || !text->canonical) && !std::isfinite(record.score)) {
         // "inf" or "nan" may follow the name at once (look-up, band
         // report), and its letter can end a character that the name's last
         // byte starts: converted with the rest of its line, as the console
