@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr std::uint64_t kStartWritingEvery = 4 << 20;
-
 // Writes all of `bytes`, going on after a partial write; false on error.
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -320,6 +318,7 @@ void ReplaceFile::write(std::string_view bytes) {
   }
   written_ += bytes.size();
 #ifdef __linux__
+  constexpr std::uint64_t kStartWritingEvery = 4 << 20;
   // The disk starts on each few megabytes as soon as they are written, so
   // that the sync at the end waits for little more than the last of them.
   // Only a start: its result changes nothing that the sync does not check.
