@@ -10,6 +10,11 @@
 
 namespace encoding {
 
+// The bytes that start a two-byte GBK character, and those that may follow
+// such a byte (an int, so that a console's end of input is neither).
+constexpr bool is_gbk_lead(int c) { return c >= 0x81 && c <= 0xFE; }
+constexpr bool is_gbk_trail(int c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
 // GBK text to UTF-8, for output. Each call takes whole texts: a byte that
 // is not part of a GBK character becomes U+FFFD and the rest goes on.
 class GbkToUtf8 {

@@ -18,9 +18,6 @@ void require_gbk() {
   if (!IsValidCodePage(kGbkCodePage)) throw std::runtime_error("code page 936 is not installed");
 }
 
-constexpr bool is_gbk_lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-constexpr bool is_gbk_trail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
-
 // Length of the GBK character at the start of `s` (not empty): 1 for
 // ASCII, 2 for a lead and a trail byte, 0 for a byte that starts none.
 std::size_t gbk_char_length(std::string_view s) {

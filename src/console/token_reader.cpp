@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/encoding.h"
 #include "console/shown_name.h"
 #include "records/number_text.h"
 #include "records/student.h"
@@ -10,9 +11,6 @@ namespace {
 
 // The full-width space of Chinese input methods (U+3000) is A1 A1 in GBK.
 constexpr int kWideSpaceByte = 0xA1;
-
-constexpr bool is_gbk_lead(int c) { return c >= 0x81 && c <= 0xFE; }
-constexpr bool is_gbk_trail(int c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
 struct Token {
   std::string text;       // at most `keep` bytes of it
@@ -35,14 +33,14 @@ bool next_token(Console& con, std::size_t keep, Token& t) {
       continue;
     }
     con.get();
-    if (after_lead && is_gbk_trail(c)) {
+    if (after_lead && encoding::is_gbk_trail(c)) {
       after_lead = false;
     } else if (c == kWideSpaceByte && con.peek() == kWideSpaceByte) {
       con.get();
       if (started) break;
       continue;
     } else {
-      after_lead = is_gbk_lead(c);
+      after_lead = encoding::is_gbk_lead(c);
     }
     started = true;
     if (is_control_byte(static_cast<char>(c))) t.has_control = true;

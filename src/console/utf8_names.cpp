@@ -70,9 +70,6 @@ BmpChar bmp_char(std::string_view s) {
 constexpr std::uint32_t kAsked = 1U << 31;
 constexpr std::uint32_t kBmp = 0x10000;
 
-constexpr bool is_gbk_lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-constexpr bool is_gbk_trail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
-
 }  // namespace
 
 Utf8Names::Utf8Names(std::string_view unshowable) : unshowable_(unshowable) {}
@@ -190,8 +187,8 @@ bool Utf8Names::from_console(std::string_view gbk, std::string& out) {
     if (lead < 0x80) {
       out += gbk[0];
     } else {
-      if (is_gbk_lead(lead) && gbk.size() >= 2 &&
-          is_gbk_trail(static_cast<unsigned char>(gbk[1]))) {
+      if (encoding::is_gbk_lead(lead) && gbk.size() >= 2 &&
+          encoding::is_gbk_trail(static_cast<unsigned char>(gbk[1]))) {
         n = 2;
       }
       // One character at a time, so that a byte that does not convert is
