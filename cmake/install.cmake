@@ -6,20 +6,33 @@ include(GNUInstallDirs)
 set(guide ${PROJECT_SOURCE_DIR}/docs/使用说明.md)
 if(WIN32)
   # Everything in one folder beside the .exe, as Windows users expect, the
-  # texts made for Notepad.
+  # texts made for Notepad: the guide as plain text, a short README.txt.
   set(windows_texts ${PROJECT_BINARY_DIR}/windows_texts)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(windows_arch x86_64)
+    set(windows_bits 64)
+  else()
+    set(windows_arch x86)
+    set(windows_bits 32)
+  endif()
+  configure_file(packaging/windows/README.txt.in ${PROJECT_BINARY_DIR}/generated/README.txt @ONLY)
   add_custom_command(
-    OUTPUT ${windows_texts}/使用说明.txt ${windows_texts}/LICENSE.txt
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${guide} -DOUTPUT=${windows_texts}/使用说明.txt -DBOM=ON
-            -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+    OUTPUT ${windows_texts}/使用说明.txt ${windows_texts}/LICENSE.txt ${windows_texts}/README.txt
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${guide} -DOUTPUT=${windows_texts}/使用说明.txt
+            -P ${PROJECT_SOURCE_DIR}/cmake/guide_text.cmake
     COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/LICENSE
             -DOUTPUT=${windows_texts}/LICENSE.txt -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
-    DEPENDS ${guide} ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
-    COMMENT "Making the guide and the license for Windows")
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_BINARY_DIR}/generated/README.txt
+            -DOUTPUT=${windows_texts}/README.txt -DBOM=ON -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+    DEPENDS ${guide} ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/generated/README.txt
+            ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake ${PROJECT_SOURCE_DIR}/cmake/guide_text.cmake
+    COMMENT "Making the guide, the license and the README for Windows")
   add_custom_target(gradebook_windows_texts ALL
-                    DEPENDS ${windows_texts}/使用说明.txt ${windows_texts}/LICENSE.txt)
+                    DEPENDS ${windows_texts}/使用说明.txt ${windows_texts}/LICENSE.txt
+                            ${windows_texts}/README.txt)
   install(TARGETS gradebook RUNTIME DESTINATION .)
-  install(FILES ${windows_texts}/使用说明.txt ${windows_texts}/LICENSE.txt DESTINATION .)
+  install(FILES ${windows_texts}/使用说明.txt ${windows_texts}/LICENSE.txt ${windows_texts}/README.txt
+          DESTINATION .)
 else()
   install(TARGETS gradebook RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES docs/man/gradebook.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -58,7 +71,15 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_generator.cmake)
 set(CPACK_SOURCE_GENERATOR "")
 
 if(WIN32)
-  set(CPACK_SYSTEM_NAME windows-x86_64)
+  # gradebook-1.0.0-windows-x86_64 and gradebook-1.0.0-windows-x86: the .zip
+  # holds one folder of that name, the installer is named so too.
+  set(CPACK_SYSTEM_NAME windows-${windows_arch})
+  if(windows_arch STREQUAL "x86_64")
+    set(CPACK_NSIS_GRADEBOOK_TARGET amd64-unicode)
+  else()
+    set(CPACK_NSIS_GRADEBOOK_TARGET x86-unicode)
+  endif()
+  set(CPACK_NSIS_GRADEBOOK_ICON ${PROJECT_SOURCE_DIR}/packaging/windows/gradebook.ico)
   set(CPACK_GENERATOR ZIP)
   find_program(GRADEBOOK_MAKENSIS makensis)
   if(GRADEBOOK_MAKENSIS)
