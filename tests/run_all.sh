@@ -4,8 +4,9 @@
 # The matrix: what users build must build warning-free everywhere
 # (GRADEBOOK_WERROR=ON in every build here) and work.
 #   build/           g++ Release: every test (unit, end-to-end, faults, the
-#                    benchmark's byte check), the MinGW Release build tested
-#                    under Wine, and the packages of both
+#                    benchmark's byte check), the MinGW Release builds
+#                    (64-bit and 32-bit) tested under Wine, and the packages
+#                    of all three
 #   build-debug/     g++ Debug: unit and end-to-end tests
 #   build-clang/     clang Release: unit and end-to-end tests
 #   build-plain/     a user's plain configure without GoogleTest or Google
