@@ -2,8 +2,8 @@
 """Checks the Windows packages' 使用说明.txt against docs/使用说明.md, run by CTest:
   guide_check.py 使用说明.txt 使用说明.md
 Plain text for Notepad: UTF-8 with its mark, CR LF, at most 80 columns (a
-wide character counting two, a tab to the next multiple of 8), no Markdown
-marks, each table row as its first cell on a line and the other cells
+wide character counting two, a tab to the next multiple of 8), no line
+starting with closing punctuation or ending with opening, no Markdown marks, each table row as its first cell on a line and the other cells
 indented two spaces below, the screens kept as they are, and every word
 of the guide still there.
 """
@@ -69,6 +69,10 @@ def main(txt_path, md_path):
             errors.append(f"line {number} is {columns(line)} columns: {line}")
         if line in code:
             continue  # the screens show the program's own ** and tabs
+        # Chinese text breaks anywhere, but never before its closing
+        # punctuation nor after its opening one.
+        if re.match(r"\s*[，。、；：！？）》”’…]", line) or re.search(r"[（《“‘]$", line):
+            errors.append(f"line {number} breaks at punctuation: {line}")
         for mark, pattern in (("**", r"\*\*"), ("`", "`"), ("heading", r"^#"),
                               ("table", r"^\||\s\|\s"), ("list", r"^\s*[-*+] "),
                               ("link", r"\]\(")):
