@@ -307,16 +307,24 @@ void add_then_list_at_windows_console(const std::string& code_page) {
 // seen from a command typed after the run: it runs as typed, alone.
 TEST(RealTerminal, PastedRowsBeyondTheOperationNeverReachTheShell) {
   if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: no real terminal to run in";
-  if (testing_windows_build()) GTEST_SKIP() << "the Windows build's console is tested below";
   ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
+  // The Windows build through cmd, so that it is not alone on its console
+  // and does not wait for Enter at the end.
+  std::string command = gradebook_path();
+  if (testing_windows_build()) {
+    std::string exe = "Z:" + program_under_test().exe;
+    std::replace(exe.begin(), exe.end(), '/', '\\');
+    command = program_under_test().runner + " cmd /c '" + exe + "'";
+  }
   struct Case {
     std::string pasted;
-    std::string line;  // before the banner; empty: none
+    int unused;          // the count told before the banner; 0: no line
+    int unused_windows;  // a Windows console's row without a line break is keys already there
   };
   const Case cases[] = {
-      {"2\n1 a 60 1\ntouch reached-the-shell\n", "另有 2 行输入未使用：每次运行只做一项操作。"},
-      {"2\n1 a 60 1\ntouch reached-the-shell", "另有 1 行输入未使用：每次运行只做一项操作。"},
-      {"2  \n \t\n\n", ""},
+      {"2\n1 a 60 1\ntouch reached-the-shell\n", 2, 2},
+      {"2\n1 a 60 1\ntouch reached-the-shell", 1, 2},
+      {"2  \n \t\n\n", 0, 0},
   };
   TempDir dir;
   Tmux tmux(dir.path());
@@ -327,7 +335,7 @@ TEST(RealTerminal, PastedRowsBeyondTheOperationNeverReachTheShell) {
     tmux.type_line("clear");
     ASSERT_TRUE(
         tmux.wait_for([&] { return tmux.screen_text().find("程序已结束") == std::string::npos; }));
-    tmux.type_line(gradebook_path());
+    tmux.type_line(command);
     ASSERT_TRUE(tmux.wait_for_text("请输入您接下来想进行的操作")) << tmux.screen_text();
     tmux.paste(c.pasted);
     ASSERT_TRUE(tmux.wait_for_text("程序已结束")) << tmux.screen_text();
@@ -340,10 +348,13 @@ TEST(RealTerminal, PastedRowsBeyondTheOperationNeverReachTheShell) {
     auto banner = std::find(screen.begin(), screen.end(), as_shown("\t■□■□■□■□■□")[0]);
     ASSERT_NE(banner, screen.end()) << tmux.screen_text();
     ASSERT_NE(banner, screen.begin());
-    if (c.line.empty()) {
+    const int unused = testing_windows_build() ? c.unused_windows : c.unused;
+    if (unused == 0) {
       EXPECT_EQ(tmux.screen_text().find("另有"), std::string::npos) << tmux.screen_text();
     } else {
-      EXPECT_EQ(*(banner - 1), c.line) << tmux.screen_text();
+      EXPECT_EQ(*(banner - 1),
+                "另有 " + std::to_string(unused) + " 行输入未使用：每次运行只做一项操作。")
+          << tmux.screen_text();
     }
     EXPECT_EQ(tmux.screen_text().find("not found"), std::string::npos) << tmux.screen_text();
     EXPECT_FALSE(dir.exists("reached-the-shell"));
