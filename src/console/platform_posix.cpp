@@ -93,6 +93,10 @@ void clear_terminal() {
 bool input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 void drop_waiting_input(std::string& into) {
+  // Run in the background, the input waiting is the foreground job's; a
+  // terminal that is no controlling one has no foreground to ask about.
+  pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  if (foreground != -1 && foreground != ::getpgrp()) return;
   // A poll that does not wait: only what is there already. A terminal is
   // readable once a whole line is there, so a row without a line break is
   // left to the flush.
