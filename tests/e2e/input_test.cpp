@@ -203,13 +203,14 @@ const std::string kNotSaved = "无法写入 out.txt，记录未保存！\n";
 const std::string kExcelHeader = "学号\t姓名\t成绩\t时间\r\n1  a     1.0  1\r\n";
 INSTANTIATE_TEST_SUITE_P(
     UnreadableOutTxt, InputTest,
-    testing::Values(Scenario{"HeaderRowFromASpreadsheet", kExcelHeader, "1\n5 b 2 2\n\n",
-                             "out.txt 第1条记录无法读取，之后的内容已忽略！\n" + kNotSaved},
-                    Scenario{"BrokenRecordInTheMiddle",
-                             "1  a     1.0  1\n2 b x 2\n3  c     3.0  3\n", "1\n5 b 2 2\n\n",
-                             "out.txt 第2条记录无法读取，之后的内容已忽略！\n" + kNotSaved},
-                    Scenario{"LastRecordCut", kThree + "4 d", "1\n5 b 2 2\n\n",
-                             "out.txt 第4条记录无法读取，之后的内容已忽略！\n" + kNotSaved}),
+    testing::Values(
+        Scenario{"HeaderRowFromASpreadsheet", kExcelHeader, "1\n5 b 2 2\n\n",
+                 "out.txt 第1条记录无法读取，之后的内容已忽略！\n" + kRecordForm + kNotSaved},
+        Scenario{"BrokenRecordInTheMiddle", "1  a     1.0  1\n2 b x 2\n3  c     3.0  3\n",
+                 "1\n5 b 2 2\n\n",
+                 "out.txt 第2条记录无法读取，之后的内容已忽略！\n" + kRecordForm + kNotSaved},
+        Scenario{"LastRecordCut", kThree + "4 d", "1\n5 b 2 2\n\n",
+                 "out.txt 第4条记录无法读取，之后的内容已忽略！\n" + kRecordForm + kNotSaved}),
     ScenarioName());
 
 // A dialogue broken off leaves out.txt made (or as it was) and unwritten.
