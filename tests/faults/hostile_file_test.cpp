@@ -277,6 +277,22 @@ TEST(WriteOnlyOutTxt, WithoutFinalBreakGetsOneBeforeTheRecord) {
   EXPECT_EQ(dir.read("out.txt"), last_without_break + "\n1  a     1.0  1\n");
 }
 
+// A close of out.dat's temporary file that fails (a network disk may tell
+// of a failed write only then) is a failed write: out.dat stays as it was
+// and the temporary file goes.
+TEST(FailingClose, OfTheTemporaryFileLeavesOutDatAsItWas) {
+  TempDir dir;
+  dir.write("out.txt", kThree);
+  dir.write("out.dat", "earlier\n");
+  RunResult r =
+      run_gradebook(dir.path(), "3\n1\n2\n50\n5\n", preloaded({"GRADEBOOK_FAIL_CLOSE=1"}));
+  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + kSaveFailed))) << readable(r.out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("out.dat"), "earlier\n");
+  EXPECT_EQ(dir.read("out.txt"), kThree);
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+}
+
 // Under a file-size limit the write fails as on a full disk; the limit's
 // signal does not end the run.
 TEST(FileSizeLimit, IsAFullDisk) {
@@ -363,6 +379,36 @@ TEST(SignalDuringModify, RemovesTheTemporaryFile) {
     }
   }
   EXPECT_GT(caught, 0) << "no signal came while out.dat was written";
+}
+
+// A hang-up that the user ignores (nohup, trap '' HUP) stays ignored while
+// out.dat is written: the run goes on to the end and the change is saved.
+TEST(SignalDuringModify, IgnoredHangUpLetsTheChangeBeSaved) {
+  TempDir dir;
+  std::vector<student> records = numbered_records(kBigBook);
+  dir.write("out.txt", out_txt_of(records));
+  const std::string input = "3\n1\n" + std::to_string(kBigBook) + "\n77\n8\n";
+  records.back().score = 77;
+  records.back().time = 8;
+  const std::string changed = out_dat_of(records);
+  Launch how;
+  how.ignored_signals = {SIGHUP};
+  bool during = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    RunningProgram run(dir.path(), input, how);
+    while (!run.finished() && temporaries(dir.path()).empty()) {
+    }
+    during |= !run.finished();
+    run.signal(SIGHUP);
+    RunResult r = run.wait();
+    EXPECT_EQ(r.signal, 0) << strsignal(r.signal);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + "修改成功\n"))) << readable(r.out);
+    EXPECT_EQ(dir.read("out.dat"), changed);
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+    fs::remove(dir / "out.dat");
+  }
+  EXPECT_TRUE(during) << "no hang-up came while out.dat was written";
 }
 
 // A temporary file that no live run holds (its run was killed) is removed
