@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "e2e/scenario.h"
@@ -352,6 +353,30 @@ TEST(MemoryLimit, RunsOutWithAWordAndOutDatUntouched) {
   }
   EXPECT_EQ(dir.read("out.dat"), "earlier\n");
   EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+}
+
+// A record spread over 256 MiB of spaces is read in a few blocks whatever
+// the gap: under the same memory limit, it and the next record are listed.
+TEST(MemoryLimit, RecordAcrossAHugeGapIsListed) {
+#ifdef GRADEBOOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  TempDir dir;
+  {
+    std::ofstream out(dir / "out.txt", std::ios::binary);
+    out << "1  a";
+    const std::string spaces(std::size_t{1} << 20, ' ');
+    for (int i = 0; i < 256; ++i) out << spaces;
+    out << "85.5  3\n2  b  60.0  2\n";
+    ASSERT_TRUE(out.good());
+  }
+  Launch how;
+  how.limits = {{RLIMIT_AS, rlim_t{150000} * 1024}};
+  RunResult r = RunningProgram(dir.path(), "2\n", how).wait();
+  EXPECT_EQ(r.out, gbk(whole_screen(kListHeading + "\t\t\t1\ta\t85.5\t3\n\t\t\t2\tb\t60.0\t2\n")))
+      << readable(r.out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.signal, 0);
 }
 
 // A grade book large enough that writing out.dat takes a while.
