@@ -61,6 +61,34 @@ INSTANTIATE_TEST_SUITE_P(
                  kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)}),
     ScenarioName());
 
+// `record` between plain ones, with enough of the book after it (96 bytes
+// and more) that it is read in a run of records rather than alone.
+std::string among_plain_records(const std::string& record) {
+  std::string book = "1  a  1.0  1\n" + record + "\n";
+  for (int i = 0; i < 8; ++i) book += "3  c  3.0  3\n";
+  return book;
+}
+
+// A token that is digits and one byte more is no number and no score,
+// however many records come with it: the record is unreadable, never
+// listed as its digits or with the byte kept.
+INSTANTIATE_TEST_SUITE_P(
+    UnreadableAmongPlainRecords, OutputTest,
+    testing::Values(
+        Scenario{"ColonAfterTheNumber", among_plain_records("2:  b  2.0  2"), "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)},
+        Scenario{"ColonAfterTheScore", among_plain_records("2  b  2.0:  2"), "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)},
+        Scenario{"ColonAfterTheWholeScore", among_plain_records("2  b  85:  2"), "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)},
+        Scenario{"LetterAfterTheScore", among_plain_records("2  b  85x  2"), "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)},
+        Scenario{"ExponentMarkWithoutDigits", among_plain_records("2  b  85e  2"), "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)},
+        Scenario{"MinusAfterTheScore", among_plain_records("2  b  8-  2"), "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)}),
+    ScenarioName());
+
 // A grade book made in a spreadsheet starts with its header row, which is
 // no record: the warning says what a record is, so the row explains itself.
 INSTANTIATE_TEST_SUITE_P(

@@ -182,6 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
              "\t\t\t全部的学生信息：\n\t\t\t1\ta€b\t1.0\t1\n\t\t\t2\tc" + kMark + kMark +
                  "d\t2.0\t2\n\t\t\t3\te" + kMark + kMark + "\t3.0\t3\n\t\t\t4\t" + kMark + "f" +
                  kMark + "\t4.0\t4\n"},
+        // An overlong form (U+00B0 in three bytes) is no character: each of
+        // its bytes is shown with the mark, never passed to the console.
+        Case{"ListedWithAnOverlongFormMarked", kBom + "1  张\xE0\x82\xB0三  1.0  1\n", "2\n",
+             "\t\t\t全部的学生信息：\n\t\t\t1\t张" + kMark + kMark + kMark + "三\t1.0\t1\n"},
         Case{"GbkNamesThatLookLikeUtf8Listed", kGbkBook, "2\n",
              "\t\t\t全部的学生信息：\n\t\t\t1\t郑伟\t90.0\t1\n\t\t\t2\t谢霞\t80.0\t2\n"},
         Case{"GbkNamesThatLookLikeUtf8FoundByName", kGbkBook, "4\n2\n谢霞\n",

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "e2e/scenario.h"
@@ -232,6 +233,22 @@ TEST(WriteOnlyOutTxt, WithoutFinalBreakGetsOneBeforeTheRecord) {
   EXPECT_EQ(dir.read("out.txt"), last_without_break + "\n1  a     1.0  1\n");
 }
 
+// A close of out.dat's temporary file that fails (a network disk may tell
+// of a failed write only then) is a failed write: out.dat stays as it was
+// and the temporary file goes.
+TEST(FailingClose, OfTheTemporaryFileLeavesOutDatAsItWas) {
+  TempDir dir;
+  dir.write("out.txt", kThree);
+  dir.write("out.dat", "earlier\n");
+  RunResult r =
+      run_gradebook(dir.path(), "3\n1\n2\n50\n5\n", preloaded({"GRADEBOOK_FAIL_CLOSE=1"}));
+  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + kSaveFailed))) << readable(r.out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("out.dat"), "earlier\n");
+  EXPECT_EQ(dir.read("out.txt"), kThree);
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+}
+
 // Under a file-size limit the write fails as on a full disk; the limit's
 // signal does not end the run.
 TEST(FileSizeLimit, IsAFullDisk) {
@@ -293,6 +310,30 @@ TEST(MemoryLimit, RunsOutWithAWordAndOutDatUntouched) {
   EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
 }
 
+// A record spread over 256 MiB of spaces is read in a few blocks whatever
+// the gap: under the same memory limit, it and the next record are listed.
+TEST(MemoryLimit, RecordAcrossAHugeGapIsListed) {
+#ifdef GRADEBOOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  TempDir dir;
+  {
+    std::ofstream out(dir / "out.txt", std::ios::binary);
+    out << "1  a";
+    const std::string spaces(std::size_t{1} << 20, ' ');
+    for (int i = 0; i < 256; ++i) out << spaces;
+    out << "85.5  3\n2  b  60.0  2\n";
+    ASSERT_TRUE(out.good());
+  }
+  Launch how;
+  how.limits = {{RLIMIT_AS, rlim_t{150000} * 1024}};
+  RunResult r = RunningProgram(dir.path(), "2\n", how).wait();
+  EXPECT_EQ(r.out, gbk(whole_screen(kListHeading + "\t\t\t1\ta\t85.5\t3\n\t\t\t2\tb\t60.0\t2\n")))
+      << readable(r.out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.signal, 0);
+}
+
 // A grade book large enough that writing out.dat takes a while.
 constexpr int kBigBook = 300'000;
 
@@ -318,6 +359,36 @@ TEST(SignalDuringModify, RemovesTheTemporaryFile) {
     }
   }
   EXPECT_GT(caught, 0) << "no signal came while out.dat was written";
+}
+
+// A hang-up that the user ignores (nohup, trap '' HUP) stays ignored while
+// out.dat is written: the run goes on to the end and the change is saved.
+TEST(SignalDuringModify, IgnoredHangUpLetsTheChangeBeSaved) {
+  TempDir dir;
+  std::vector<student> records = numbered_records(kBigBook);
+  dir.write("out.txt", out_txt_of(records));
+  const std::string input = "3\n1\n" + std::to_string(kBigBook) + "\n77\n8\n";
+  records.back().score = 77;
+  records.back().time = 8;
+  const std::string changed = out_dat_of(records);
+  Launch how;
+  how.ignored_signals = {SIGHUP};
+  bool during = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    RunningProgram run(dir.path(), input, how);
+    while (!run.finished() && temporaries(dir.path()).empty()) {
+    }
+    during |= !run.finished();
+    run.signal(SIGHUP);
+    RunResult r = run.wait();
+    EXPECT_EQ(r.signal, 0) << strsignal(r.signal);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + "修改成功\n"))) << readable(r.out);
+    EXPECT_EQ(dir.read("out.dat"), changed);
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+    fs::remove(dir / "out.dat");
+  }
+  EXPECT_TRUE(during) << "no hang-up came while out.dat was written";
 }
 
 // A temporary file that no live run holds (its run was killed) is removed

@@ -61,6 +61,9 @@ if(GRADEBOOK_PACKAGE_TESTS)
   add_test(NAME packages.deb COMMAND ${check_package} deb ${deb} ${PROJECT_VERSION})
   add_test(NAME packages.tgz COMMAND ${check_package} tgz ${tgz} ${PROJECT_VERSION})
   set_tests_properties(packages.deb packages.tgz PROPERTIES FIXTURES_REQUIRED linux_packages)
+  # Making a package runs CPack over the whole build: the longest of them.
+  set_tests_properties(packages.make packages.man_english packages.man_chinese packages.deb
+                       packages.tgz PROPERTIES TIMEOUT 600)
 
   if(GRADEBOOK_WINDOWS_EXE)
     set(windows_package ${PROJECT_BINARY_DIR}/windows/${PROJECT_NAME}-${PROJECT_VERSION}-windows-x86_64)
@@ -96,6 +99,9 @@ if(GRADEBOOK_PACKAGE_TESTS)
                          FIXTURES_REQUIRED windows_packages TIMEOUT 300)
     set_tests_properties(windows.packages.installer PROPERTIES
                          FIXTURES_REQUIRED "wine;windows_packages")
+    set_tests_properties(windows.packages.make windows.packages.unzip
+                         windows.packages.version_resource windows.packages.installer
+                         PROPERTIES TIMEOUT 600)
     # The Windows end-to-end tests below run the .exe from the .zip, as users get it.
     set(windows_exe_under_test
         ${unzipped}/${PROJECT_NAME}-${PROJECT_VERSION}-windows-x86_64/gradebook.exe)
