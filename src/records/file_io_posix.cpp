@@ -332,11 +332,15 @@ Replaced ReplaceFile::commit() {
   if (failed_ || ::fsync(fd_) != 0) return {};
   int fd = fd_;
   fd_ = -1;
-  // Closing lets the lock go, but the file is complete: a remover that takes
-  // it now finds it renamed, or removes a file this run would have renamed
-  // and the rename fails, which is reported.
-  if (::close(fd) != 0) return {};
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) return {};
+  // The close is checked before the rename (a network file system may
+  // report a write's failure only there), but the lock must outlive it: a
+  // second descriptor of the same open file keeps it, so that another
+  // run's removal of leftovers cannot take the file until it is renamed.
+  int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  bool closed = ::close(fd) == 0;
+  bool renamed = closed && ::rename(temp_.c_str(), path_.c_str()) == 0;
+  if (held >= 0) ::close(held);
+  if (!renamed) return {};
   committed_ = true;
   // Make the rename itself durable. Its result is not checked: the new file
   // is complete under its name already, and a failure here is no reason to

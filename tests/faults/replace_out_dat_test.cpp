@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/scenario.h"
@@ -37,10 +39,10 @@ struct TracedRun {
   std::string all;  // the calls, a line each, for a failure's message
 };
 
-TracedRun traced_modify(const TempDir& dir, std::vector<std::string> options) {
-  const fs::path log = dir.path().string() + ".strace";
+// How to start the program under strace with `options`, logging to `log`.
+Launch under_strace(const fs::path& log, const std::vector<std::string>& options) {
   // strace starts the program; -y names the file behind each descriptor.
-  Program strace{"/usr/bin/strace", "", false};
+  static Program strace{"/usr/bin/strace", "", false};
   Launch how;
   how.program = &strace;
   // LeakSanitizer cannot run under ptrace; the sanitized build's other
@@ -52,7 +54,12 @@ TracedRun traced_modify(const TempDir& dir, std::vector<std::string> options) {
   for (const std::string& arg : {"-o"s, log.string(), "--"s, program_under_test().exe}) {
     how.args.push_back(arg);
   }
-  TracedRun traced{RunningProgram(dir.path(), kChange, how).wait(), {}, {}};
+  return how;
+}
+
+TracedRun traced_modify(const TempDir& dir, std::vector<std::string> options) {
+  const fs::path log = dir.path().string() + ".strace";
+  TracedRun traced{RunningProgram(dir.path(), kChange, under_strace(log, options)).wait(), {}, {}};
   std::ifstream in(log);
   for (std::string line; std::getline(in, line);) {
     traced.calls.push_back(line);
@@ -150,6 +157,41 @@ TEST(ReplacedOutDat, InterruptedReadsAndWritesAreMadeAgain) {
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
     EXPECT_NE(t.all.find("EINTR"), std::string::npos) << "nothing was interrupted:\n" << t.all;
   }
+}
+
+// Between the close of its temporary file and the rename, a modify still
+// holds the file's lock: another modify starting then, which removes the
+// leftovers of killed runs, leaves it alone, and both changes are saved.
+TEST(ReplacedOutDat, SecondModifyDuringTheRenameLeavesTheFirstsFile) {
+  SKIP_UNLESS_TRACEABLE();
+  TempDir dir;
+  dir.write("out.txt", kBook);
+  const fs::path log = dir.path().string() + ".strace";
+  // The first modify stops for two seconds before its rename, its
+  // temporary file complete and closed.
+  RunningProgram first(dir.path(), kChange,
+                       under_strace(log, {"-e", "trace=rename,renameat,renameat2", "-e",
+                                          "inject=rename,renameat,renameat2:delay_enter=2000000"}));
+  auto temp_exists = [&] {
+    for (const std::string& name : entries(dir.path())) {
+      if (name.starts_with(".out.dat.")) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 1000 && !temp_exists() && !first.finished(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(temp_exists()) << "the first modify made no temporary file";
+  // Well past its write, sync and close, well before the rename goes on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  RunResult second = run_gradebook(dir.path(), kChange);
+  RunResult one = first.wait();
+  fs::remove(log);
+  const std::string saved = gbk(whole_screen(kModifyByNumber + "修改成功\n"));
+  EXPECT_EQ(second.out, saved) << readable(second.out);
+  EXPECT_EQ(one.out, saved) << readable(one.out);
+  EXPECT_EQ(dir.read("out.dat"), "1  a  1.0  1\n2  b  60.0  6\n");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
 }
 
 TEST(ReplacedOutDat, KeepsThePermissionsOfTheOldOne) {
