@@ -4,23 +4,31 @@
 #   GRADEBOOK_WINDOWS=AUTO  each one whose MinGW-w64 and Wine are installed
 #   GRADEBOOK_WINDOWS=ON    both; configuring fails without their packages
 #   GRADEBOOK_WINDOWS=OFF   never
-# Sets, for each build made, GRADEBOOK_WINDOWS_EXE and GRADEBOOK_WINE (the
-# runner script) for 64-bit, GRADEBOOK_WINDOWS_X86_EXE and
-# GRADEBOOK_WINE_X86 for 32-bit. Both run in one Wine prefix, a 64-bit one,
-# which runs 32-bit programs too.
+# Sets, for each build made, GRADEBOOK_WINDOWS_EXE, GRADEBOOK_WINDOWS_GBK_CHECK
+# (the check of the GBK table) and GRADEBOOK_WINE (the runner script) for
+# 64-bit, GRADEBOOK_WINDOWS_X86_EXE and GRADEBOOK_WINE_X86 for 32-bit. Both
+# run in one Wine prefix, a 64-bit one, which runs 32-bit programs too.
 set(GRADEBOOK_WINDOWS AUTO CACHE STRING "Build and test the Windows programs: AUTO, ON or OFF")
 set_property(CACHE GRADEBOOK_WINDOWS PROPERTY STRINGS AUTO ON OFF)
 
 unset(GRADEBOOK_WINDOWS_EXE)
+unset(GRADEBOOK_WINDOWS_GBK_CHECK)
 unset(GRADEBOOK_WINE)
 unset(GRADEBOOK_WINDOWS_X86_EXE)
 unset(GRADEBOOK_WINE_X86)
 
 # One Windows build: TARGET in build/DIR with TOOLCHAIN, run by the loader
-# LOADER through the script RUNNER (made from cmake/wine.sh.in).
+# LOADER through the script RUNNER (made from cmake/wine.sh.in). After
+# CMAKE_ARGS, more options for the build; after BYPRODUCTS, more programs it
+# makes, named inside build/DIR.
 function(gradebook_windows_build target dir toolchain loader runner)
+  cmake_parse_arguments(PARSE_ARGV 5 extra "" "" "CMAKE_ARGS;BYPRODUCTS")
   include(ExternalProject)
   set(windows_dir ${CMAKE_BINARY_DIR}/${dir})
+  set(byproducts ${windows_dir}/gradebook.exe)
+  foreach(byproduct IN LISTS extra_BYPRODUCTS)
+    list(APPEND byproducts ${windows_dir}/${byproduct})
+  endforeach()
   ExternalProject_Add(${target}
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${windows_dir}
@@ -30,9 +38,10 @@ function(gradebook_windows_build target dir toolchain loader runner)
       -DGRADEBOOK_WERROR=${GRADEBOOK_WERROR}
       -DGRADEBOOK_TESTS=OFF
       -DGRADEBOOK_BENCH=OFF
+      ${extra_CMAKE_ARGS}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS ${windows_dir}/gradebook.exe)
+    BUILD_BYPRODUCTS ${byproducts})
   set(GRADEBOOK_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   set(GRADEBOOK_WINE_LOADER ${loader})
   # Configured beside, then copied with execute permission (configure_file
@@ -63,8 +72,11 @@ if(NOT GRADEBOOK_WINDOWS STREQUAL "OFF")
 
   find_program(GRADEBOOK_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
   if(GRADEBOOK_MINGW_CXX AND wine64_found)
-    gradebook_windows_build(gradebook_windows windows mingw-w64.cmake ${GRADEBOOK_WINE64} wine.sh)
+    gradebook_windows_build(gradebook_windows windows mingw-w64.cmake ${GRADEBOOK_WINE64} wine.sh
+                            CMAKE_ARGS -DGRADEBOOK_WINDOWS_CHECKS=ON
+                            BYPRODUCTS gbk_unicode_windows_check.exe)
     set(GRADEBOOK_WINDOWS_EXE ${CMAKE_BINARY_DIR}/windows/gradebook.exe)
+    set(GRADEBOOK_WINDOWS_GBK_CHECK ${CMAKE_BINARY_DIR}/windows/gbk_unicode_windows_check.exe)
     set(GRADEBOOK_WINE ${CMAKE_BINARY_DIR}/wine.sh)
   elseif(GRADEBOOK_WINDOWS STREQUAL "ON")
     message(FATAL_ERROR "GRADEBOOK_WINDOWS=ON needs MinGW-w64 and Wine: "

@@ -66,6 +66,9 @@ if(GRADEBOOK_PACKAGE_TESTS)
   add_test(NAME packages.deb COMMAND ${check_package} deb ${deb} ${PROJECT_VERSION})
   add_test(NAME packages.tgz COMMAND ${check_package} tgz ${tgz} ${PROJECT_VERSION})
   set_tests_properties(packages.deb packages.tgz PROPERTIES FIXTURES_REQUIRED linux_packages)
+  # Making a package runs CPack over the whole build: the longest of them.
+  set_tests_properties(packages.make packages.man_english packages.man_chinese packages.deb
+                       packages.tgz PROPERTIES TIMEOUT 600)
 
   # Each Windows build's packages: name, build directory, architecture, runner.
   set(windows_packages "")
@@ -111,10 +114,30 @@ if(GRADEBOOK_PACKAGE_TESTS)
     # Every installer writes the one uninstall entry.
     set_tests_properties(${name}.packages.installer PROPERTIES
                          FIXTURES_REQUIRED "wine;${name}_packages" RESOURCE_LOCK uninstall_entry)
+    set_tests_properties(${name}.packages.make ${name}.packages.unzip
+                         ${name}.packages.version_resource ${name}.packages.program
+                         ${name}.packages.installer ${name}.packages.installer_script
+                         PROPERTIES TIMEOUT 600)
     set(guide "${unzipped}/${package_name}/使用说明.txt")
     set(guide_fixture ${name}_zip)
   endforeach()
   if(GRADEBOOK_WINDOWS_EXE)
+    # The 64-bit installer's check again in a prefix of its own, made anew
+    # with HOME a folder of grade books that must stay as they were.
+    set(GRADEBOOK_WINE_PREFIX ${PROJECT_BINARY_DIR}/packages/home-check/wineprefix)
+    set(GRADEBOOK_WINE_LOADER ${GRADEBOOK_WINE64})
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/wine.sh.in
+                   ${PROJECT_BINARY_DIR}/generated/home-check/wine.sh @ONLY)
+    file(COPY ${PROJECT_BINARY_DIR}/generated/home-check/wine.sh
+         DESTINATION ${PROJECT_BINARY_DIR}/packages/home-check
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                          WORLD_READ WORLD_EXECUTE)
+    add_test(NAME windows.packages.installer_leaves_home COMMAND ${check_package} home
+             ${PROJECT_BINARY_DIR}/windows/${PROJECT_NAME}-${PROJECT_VERSION}-windows-x86_64.exe
+             ${PROJECT_BINARY_DIR}/packages/home-check/wine.sh
+             ${PROJECT_VERSION} ${GRADEBOOK_SYSTEM_PYTHON} x86_64)
+    set_tests_properties(windows.packages.installer_leaves_home PROPERTIES
+                         FIXTURES_REQUIRED windows_packages TIMEOUT 300)
     # The Windows end-to-end tests run the .exe from the .zip, as users get it.
     set(windows_exe_under_test
         "${PROJECT_BINARY_DIR}/packages/x86_64/解压 后的/${PROJECT_NAME}-${PROJECT_VERSION}-windows-x86_64/gradebook.exe")
@@ -132,16 +155,18 @@ if(GRADEBOOK_PACKAGE_TESTS)
              ${GRADEBOOK_WINE} ${GRADEBOOK_SYSTEM_PYTHON})
     set_tests_properties(windows.packages.installers_replace_each_other PROPERTIES
                          FIXTURES_REQUIRED "wine;windows_packages;windows-x86_packages"
-                         RESOURCE_LOCK uninstall_entry)
+                         RESOURCE_LOCK uninstall_entry TIMEOUT 600)
   endif()
   if(windows_packages)
     # The guide as Notepad shows it, made from docs/使用说明.md.
     add_test(NAME windows.packages.guide COMMAND ${GRADEBOOK_SYSTEM_PYTHON}
              ${CMAKE_CURRENT_LIST_DIR}/guide_check.py ${guide} ${PROJECT_SOURCE_DIR}/docs/使用说明.md)
-    set_tests_properties(windows.packages.guide PROPERTIES FIXTURES_REQUIRED ${guide_fixture})
+    set_tests_properties(windows.packages.guide PROPERTIES FIXTURES_REQUIRED ${guide_fixture}
+                         TIMEOUT 60)
     # The committed icon is what its script makes of the drawing.
     add_test(NAME windows.icon COMMAND ${check_package} icon
              ${PROJECT_SOURCE_DIR}/packaging/windows/make_icon.sh
              ${PROJECT_SOURCE_DIR}/packaging/windows/gradebook.ico)
+    set_tests_properties(windows.icon PROPERTIES TIMEOUT 60)
   endif()
 endif()
