@@ -185,7 +185,12 @@ TEST(RealTerminal, MenuAlignedAndRecordAddedThenListed) {
   TempDir dir;
   Tmux tmux(dir.path());
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
-  const std::string exe = gradebook_path();
+  // The command line that the user types, through the build's runner if
+  // it has one (qemu).
+  std::string exe;
+  for (const std::string& word : program_under_test().command()) {
+    exe += (exe.empty() ? "" : " ") + word;
+  }
 
   // First run: add a record.
   tmux.type_line(exe);
