@@ -2,10 +2,8 @@
 // test) to play a disk that fails: once GRADEBOOK_FAIL_READ_AT is set, a
 // read of a file named out.txt fails with EIO from that offset on; a read
 // across it first returns the bytes before it. Everything else reads as
-// usual. It also plays a system without the conversions: once
-// GRADEBOOK_NO_ICONV is set, iconv_open(3) fails.
+// usual.
 #include <dlfcn.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,14 +39,4 @@ extern "C" ssize_t read(int fd, void* buf, size_t n) {
     if (pos >= 0 && static_cast<off_t>(n) > limit - pos) n = static_cast<size_t>(limit - pos);
   }
   return real(fd, buf, n);
-}
-
-extern "C" iconv_t iconv_open(const char* to, const char* from) {
-  using OpenFn = iconv_t (*)(const char*, const char*);
-  static const auto real = reinterpret_cast<OpenFn>(::dlsym(RTLD_NEXT, "iconv_open"));
-  if (std::getenv("GRADEBOOK_NO_ICONV") != nullptr) {
-    errno = EINVAL;
-    return reinterpret_cast<iconv_t>(-1);
-  }
-  return real(to, from);
 }
