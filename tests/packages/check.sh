@@ -48,6 +48,14 @@ check_linux_program() {
   out=$(cd "$scratch/run" && printf '1\n1001 a 85 20240101\n\n' | "${run[@]}" && printf '2\n' | "${run[@]}")
   expect_menu_and_banner "$out"
   grep -q $'1001\ta\t85.0\t20240101' <<<"$out" || fail "the record added is not listed: $out"
+  # On a distribution whose locale files the static C library cannot load
+  # (another glibc's), the locale's name still makes a UTF-8 console: the
+  # locale files hidden here under an empty folder (as root only).
+  if [ "$(id -u)" = 0 ]; then
+    out=$(cd "$scratch/run" && printf '0\n' | LC_ALL=C.UTF-8 unshare -m sh -c \
+      'mount -t tmpfs none /usr/lib/locale && exec "$@"' sh "${run[@]}")
+    grep -q '请输入您接下来想进行的操作' <<<"$out" || fail "no UTF-8 menu without the locale files: $out"
+  fi
   rm -rf "$scratch/run"
 }
 
