@@ -12,8 +12,11 @@
 #                                          tests): one folder of the archive's
 #                                          name with everything; the program
 #                                          works
-# The Linux programs must be static; RUNNER (qemu) runs one of another
-# architecture.
+#   check.sh compiled LIBRARY              the release build's code was compiled
+#                                          with the stack protector and
+#                                          _FORTIFY_SOURCE
+# The Linux programs must be static and hardened; RUNNER (qemu) runs one of
+# another architecture.
 #   check.sh unzip ZIP DIR                 unpacks the .zip into DIR (for the
 #                                          Windows end-to-end tests)
 #   check.sh version EXE PYTHON VERSION    the .exe's version resource
@@ -41,6 +44,9 @@ check_linux_program() {
   grep -q 'static-pie linked' <<<"$info" || fail "$exe is not static-pie: $info"
   dynamic=$(readelf -d "$exe")
   if grep -q NEEDED <<<"$dynamic"; then fail "$exe needs shared libraries: $dynamic"; fi
+  # Lintian checks these for dynamically linked programs only.
+  readelf -lW "$exe" | grep -q GNU_RELRO || fail "$exe has no read-only relocations (-z relro)"
+  grep -q 'FLAGS_1.*NOW' <<<"$dynamic" || fail "$exe is not bound at once (-z now): $dynamic"
   local run=("$exe")
   [ -z "$runner" ] || run=("$runner" "$exe")
   [ "$("${run[@]}" --version)" = "$(version_line "$version")" ] || fail "--version: $("${run[@]}" --version)"
@@ -127,6 +133,13 @@ case "$1" in
     check_man "$dir/$name/gradebook.1"
     check_man "$dir/$name/gradebook.zh_CN.1" --chinese
     check_linux_program "$dir/$name/gradebook" "$version" "$runner"
+    ;;
+  compiled)
+    # Calls that only the stack protector and _FORTIFY_SOURCE make (the
+    # linked program is stripped; the C library's own would not tell).
+    symbols=$(nm -A "$2")
+    grep -q ' U __stack_chk_fail$' <<<"$symbols" || fail "$2: no stack protector"
+    grep -Eq ' U __[a-z]+_chk$' <<<"$symbols" || fail "$2: no fortified calls"
     ;;
   unzip)
     zip=$2 dir=$3

@@ -77,6 +77,8 @@ if(GRADEBOOK_PACKAGE_TESTS)
              ${PROJECT_SOURCE_DIR}/packaging/rpm/rpmlint.toml ${runner})
     add_test(NAME ${release}.packages.tgz COMMAND ${check_package} tgz ${dir}/${name}.tar.gz
              ${PROJECT_VERSION} ${unpacked} ${runner})
+    add_test(NAME ${release}.packages.compiled COMMAND ${check_package} compiled
+             ${dir}/libgradebook_lib.a)
     set_tests_properties(${release}.packages.deb ${release}.packages.rpm ${release}.packages.tgz
                          PROPERTIES FIXTURES_REQUIRED ${release}_packages)
     set_tests_properties(${release}.packages.tgz PROPERTIES FIXTURES_SETUP ${release}_tgz)
