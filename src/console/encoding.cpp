@@ -21,7 +21,7 @@ std::size_t convert_prefix(std::string_view utf8, std::string& out) {
     if (p.length == 1) {
       out += utf8[done];
     } else {
-      std::uint16_t gbk = unicode_to_gbk(utf8_code_point(utf8.substr(done, p.length)));
+      std::uint16_t gbk = unicode_to_gbk(utf8_code_point(utf8.substr(done), p.length));
       if (gbk == 0) break;
       if (gbk > 0xFF) out += static_cast<char>(gbk >> 8);
       out += static_cast<char>(gbk & 0xFF);

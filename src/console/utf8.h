@@ -19,9 +19,10 @@ struct Utf8Prefix {
 
 // How the bytes at the start of `s` (not empty) form a UTF-8 sequence.
 Utf8Prefix utf8_prefix(std::string_view s);
+// The code point of the whole character that starts `s`, `length` bytes
+// long (as utf8_prefix found it).
+char32_t utf8_code_point(std::string_view s, std::size_t length);
 
-// The code point of `c`, one whole character (as utf8_prefix finds it).
-char32_t utf8_code_point(std::string_view c);
 // Longest UTF-8 form of a character.
 constexpr std::size_t kMaxUtf8Bytes = 4;
 // Writes the UTF-8 form of code point `cp` (not a surrogate) at `out` and

@@ -87,12 +87,12 @@ void Utf8Names::show_in(std::string_view name, std::string& out, bool utf8) {
 }
 
 bool Utf8Names::append_shown_gbk(std::string_view c, std::string& out) {
-  std::uint32_t cp = utf8_code_point(c);
+  std::uint32_t cp = utf8_code_point(c, c.size());
   return !must_not_show(cp) && append_gbk(c, cp, out);
 }
 
 bool Utf8Names::append_shown_utf8(std::string_view c, std::string& out) {
-  std::uint32_t cp = utf8_code_point(c);
+  std::uint32_t cp = utf8_code_point(c, c.size());
   std::uint32_t e = cp < kBmp ? utf8_entry(c, cp) : 0;
   if (e == 0) return utf8_of(c, cp, out);
   std::size_t size = e >> 24 & 3;

@@ -18,7 +18,7 @@ void modify(Console& con) {
     return;
   }
   if (list->unreadable_at != 0) {
-    warn_unreadable(con, list->unreadable_at);
+    warn_unreadable(con, list->unreadable_at, list->read_error);
     return;
   }
 

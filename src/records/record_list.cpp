@@ -57,7 +57,10 @@ class RecordListLoader {
         pos_ += used;
         continue;
       }
-      if (stop == ParseStatus::need_more && failed_) stop = ParseStatus::unreadable;
+      if (stop == ParseStatus::need_more && failed_) {
+        stop = ParseStatus::unreadable;
+        list_.read_error = true;
+      }
       if (stop == ParseStatus::need_more) {
         drop_space(used);
         read_more();

@@ -24,6 +24,8 @@ class RecordList {
   // Position, from 1, of a record that could not be read; 0 when all were.
   // The records before it are in the list.
   std::size_t unreadable_at = 0;
+  // Whether a read error, rather than the file's text, stopped it there.
+  bool read_error = false;
   // The file's encoding, which its names are in.
   FileForm form;
 

@@ -103,7 +103,7 @@ TEST(ModifyFailure, UnreadableOutTxtLeavesEarlierOutDat) {
   dir.write("out.txt", "1 a 1 1\n2 b\n");
   dir.write("out.dat", "earlier\n");
   RunResult r = run_gradebook(dir.path(), "3\n1\n1\n2\n2\n");
-  EXPECT_EQ(r.out, written_screen("out.txt 第2条记录无法读取，之后的内容已忽略！\n"));
+  EXPECT_EQ(r.out, written_screen("out.txt 第2条记录无法读取，之后的内容已忽略！\n" + kRecordForm));
   EXPECT_EQ(dir.read("out.dat"), "earlier\n");
 }
 

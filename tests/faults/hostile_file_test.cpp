@@ -122,7 +122,8 @@ TEST(EndlessToken, MakesItsRecordUnreadableInBoundedMemory) {
     }
     for (const char* input : {"2\n", "4\n1\n1\n"}) {
       RunResult r = run_gradebook(dir.path(), input);
-      EXPECT_NE(r.out.find(gbk(unreadable_line(1))), std::string::npos) << readable(r.out);
+      EXPECT_NE(r.out.find(gbk(unreadable_line(1) + kRecordForm)), std::string::npos)
+          << readable(r.out);
       EXPECT_EQ(r.status, 0);
     }
   }

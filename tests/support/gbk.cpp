@@ -145,7 +145,7 @@ std::string gbk(std::string_view utf8_text) {
   return convert_with(utf8_text, "UTF-8", "GBK", [](std::string_view in, std::string& out) {
     Utf8Prefix p = utf8_prefix(in);
     if (p.kind != Utf8Kind::whole) return std::size_t{0};
-    unsigned code = gbk_of_private_use(utf8_code_point(in.substr(0, p.length)));
+    unsigned code = gbk_of_private_use(utf8_code_point(in, p.length));
     if (code == 0) return std::size_t{0};
     out += static_cast<char>(code >> 8);
     out += static_cast<char>(code & 0xFF);
