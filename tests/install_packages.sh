@@ -11,7 +11,11 @@ packages=(
   libclang-rt-14-dev                            # libFuzzer and the sanitizers for clang
   g++-mingw-w64-x86-64 wine64 wine64-preloader  # the Windows build and its tests
   g++-mingw-w64-i686 wine32:i386                # the 32-bit Windows build and its tests
-  dpkg-dev lintian                              # the .deb: its dependencies and its check
+  dpkg-dev lintian                              # the .deb and its check
+  rpm rpmlint                                   # the .rpm, its check and its install
+  g++-aarch64-linux-gnu binutils-aarch64-linux-gnu  # the ARM64 build
+  qemu-user-static                              # which runs under qemu
+  file binutils                                 # the release programs: static (file, readelf)
   man-db groff-base                             # the man pages' check (man, preconv)
   unzip python3-pefile nsis                     # the Windows packages and their checks
   librsvg2-bin imagemagick                      # the Windows icon's check

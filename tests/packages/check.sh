@@ -3,9 +3,22 @@
 #   check.sh man PAGE [--chinese]          the page formats without a warning
 #                                          (the Chinese one without a space
 #                                          after full-width punctuation)
-#   check.sh deb DEB                       lintian finds no error; unpacked, the
+#   check.sh deb DEB VERSION [RUNNER]      lintian finds no error, no warning and
+#                                          no hardening tag; unpacked, the
 #                                          program and its pages work
-#   check.sh tgz TGZ                       unpacked, the program works
+#   check.sh rpm RPM VERSION RPMLINTRC [RUNNER]
+#                                          rpmlint finds no error; installed
+#                                          into a root of its own, the program
+#                                          works
+#   check.sh tgz TGZ VERSION DIR [RUNNER]  unpacks into DIR (for the end-to-end
+#                                          tests): one folder of the archive's
+#                                          name with everything; the program
+#                                          works
+#   check.sh compiled LIBRARY              the release build's code was compiled
+#                                          with the stack protector and
+#                                          _FORTIFY_SOURCE
+# The Linux programs must be static and hardened; RUNNER (qemu) runs one of
+# another architecture.
 #   check.sh unzip ZIP DIR                 unpacks the .zip into DIR (for the
 #                                          Windows end-to-end tests)
 #   check.sh version EXE PYTHON VERSION    the .exe's version resource
@@ -75,6 +88,35 @@ expect_menu_and_banner() {
   grep -q -- '-----\*\*\*\*\*' <<<"$out" || fail "no closing banner in: $out"
 }
 
+# The release program: static, it starts on any distribution; it shows
+# its version, adds a record and lists it.
+check_linux_program() {
+  local exe=$1 version=$2 runner=${3:-} info dynamic out
+  info=$(file -b "$exe")
+  grep -q 'static-pie linked' <<<"$info" || fail "$exe is not static-pie: $info"
+  dynamic=$(readelf -d "$exe")
+  if grep -q NEEDED <<<"$dynamic"; then fail "$exe needs shared libraries: $dynamic"; fi
+  # Lintian checks these for dynamically linked programs only.
+  readelf -lW "$exe" | grep -q GNU_RELRO || fail "$exe has no read-only relocations (-z relro)"
+  grep -q 'FLAGS_1.*NOW' <<<"$dynamic" || fail "$exe is not bound at once (-z now): $dynamic"
+  local run=("$exe")
+  [ -z "$runner" ] || run=("$runner" "$exe")
+  [ "$("${run[@]}" --version)" = "$(version_line "$version")" ] || fail "--version: $("${run[@]}" --version)"
+  mkdir -p "$scratch/run"
+  out=$(cd "$scratch/run" && printf '1\n1001 a 85 20240101\n\n' | "${run[@]}" && printf '2\n' | "${run[@]}")
+  expect_menu_and_banner "$out"
+  grep -q $'1001\ta\t85.0\t20240101' <<<"$out" || fail "the record added is not listed: $out"
+  # On a distribution whose locale files the static C library cannot load
+  # (another glibc's), the locale's name still makes a UTF-8 console: the
+  # locale files hidden here under an empty folder (as root only).
+  if [ "$(id -u)" = 0 ]; then
+    out=$(cd "$scratch/run" && printf '0\n' | LC_ALL=C.UTF-8 unshare -m sh -c \
+      'mount -t tmpfs none /usr/lib/locale && exec "$@"' sh "${run[@]}")
+    grep -q '请输入您接下来想进行的操作' <<<"$out" || fail "no UTF-8 menu without the locale files: $out"
+  fi
+  rm -rf "$scratch/run"
+}
+
 # man prints troff's warnings on standard error, which must stay empty; the
 # Chinese page goes through preconv, as man-db's own pipeline does.
 check_man() {
@@ -98,18 +140,15 @@ case "$1" in
     check_man "$2" "${3:-}"
     ;;
   deb)
-    deb=$2
-    lintian_out=$(lintian --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+    deb=$2 version=$3 runner=${4:-}
+    # -I: the hardening tags are of the info level.
+    lintian_out=$(lintian -I --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
     echo "lintian: ${lintian_out:-no remarks}"
-    if grep -q '^E:' <<<"$lintian_out"; then fail "lintian reports errors"; fi
+    if grep -q '^[EW]:' <<<"$lintian_out"; then fail "lintian reports errors or warnings"; fi
+    if grep -q 'hardening-' <<<"$lintian_out"; then fail "lintian reports missing hardening"; fi
     dpkg-deb --info "$deb"
     dpkg -x "$deb" "$scratch/root"
-    exe="$scratch/root/usr/bin/gradebook"
-    [ "$("$exe" --version)" = "$(version_line "$3")" ] || fail "--version: $("$exe" --version)"
-    mkdir "$scratch/run"
-    out=$(cd "$scratch/run" && printf '1\n1001 a 85 20240101\n\n' | "$exe" && printf '2\n' | "$exe")
-    expect_menu_and_banner "$out"
-    grep -q $'1001\ta\t85.0\t20240101' <<<"$out" || fail "the record added is not listed: $out"
+    check_linux_program "$scratch/root/usr/bin/gradebook" "$version" "$runner"
     # Installed pages are gzipped; the same checks on what was installed.
     zcat "$scratch/root/usr/share/man/man1/gradebook.1.gz" >"$scratch/en.1"
     zcat "$scratch/root/usr/share/man/zh_CN/man1/gradebook.1.gz" >"$scratch/zh.1"
@@ -119,12 +158,49 @@ case "$1" in
       [ -s "$scratch/root/usr/share/doc/gradebook/$f" ] || fail "no /usr/share/doc/gradebook/$f"
     done
     ;;
+  rpm)
+    rpm=$2 version=$3 rpmlintrc=$4 runner=${5:-}
+    # rpmlint keeps a spelling dictionary in ~/.config and has rpm open its
+    # database, ~/.rpmdb on Debian: both go to a home of the test's.
+    mkdir "$scratch/home"
+    rpmlint_out=$(HOME="$scratch/home" XDG_CONFIG_HOME='' rpmlint -c "$rpmlintrc" "$rpm" 2>&1 || true)
+    echo "$rpmlint_out"
+    if grep -q ': E: ' <<<"$rpmlint_out"; then fail "rpmlint reports errors"; fi
+    grep -q ' 0 errors' <<<"$rpmlint_out" || fail "rpmlint did not check $rpm"
+    # As a user would, into a root of its own (which has no C library to
+    # depend on); a package of another architecture, for qemu to run.
+    mkdir "$scratch/root"
+    install=(rpm --root "$scratch/root" --dbpath /var/lib/rpm --nodeps -i)
+    [ -z "$runner" ] || install+=(--ignorearch)
+    "${install[@]}" "$rpm" 2>&1 | grep -v 'use Alien\|know what you are doing' || true
+    rpm --root "$scratch/root" --dbpath /var/lib/rpm -q gradebook || fail "$rpm is not installed"
+    check_linux_program "$scratch/root/usr/bin/gradebook" "$version" "$runner"
+    for f in usr/share/man/man1/gradebook.1.gz usr/share/man/zh_CN/man1/gradebook.1.gz \
+             usr/share/doc/gradebook/copyright usr/share/doc/gradebook/使用说明.md; do
+      [ -s "$scratch/root/$f" ] || fail "$rpm installed no /$f"
+    done
+    ;;
   tgz)
-    tar -xzf "$2" -C "$scratch"
-    exe=$(echo "$scratch"/*/bin/gradebook)
-    [ "$("$exe" --version)" = "$(version_line "$3")" ] || fail "--version: $("$exe" --version)"
-    out=$(cd "$scratch" && printf '0\n' | "$exe")
-    expect_menu_and_banner "$out"
+    tgz=$2 version=$3 dir=$4 runner=${5:-}
+    name=$(basename "$tgz" .tar.gz)
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    tar -xzf "$tgz" -C "$dir"
+    [ "$(ls "$dir")" = "$name" ] || fail "$tgz does not hold one folder $name: $(ls "$dir")"
+    for f in gradebook LICENSE 使用说明.md gradebook.1 gradebook.zh_CN.1 README.txt; do
+      [ -s "$dir/$name/$f" ] || fail "$f is not in $tgz"
+    done
+    grep -q "gradebook $version" "$dir/$name/README.txt" || fail "README.txt does not name the version"
+    check_man "$dir/$name/gradebook.1"
+    check_man "$dir/$name/gradebook.zh_CN.1" --chinese
+    check_linux_program "$dir/$name/gradebook" "$version" "$runner"
+    ;;
+  compiled)
+    # Calls that only the stack protector and _FORTIFY_SOURCE make (the
+    # linked program is stripped; the C library's own would not tell).
+    symbols=$(nm -A "$2")
+    grep -q ' U __stack_chk_fail$' <<<"$symbols" || fail "$2: no stack protector"
+    grep -Eq ' U __[a-z]+_chk$' <<<"$symbols" || fail "$2: no fortified calls"
     ;;
   unzip)
     zip=$2 dir=$3

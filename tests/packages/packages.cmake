@@ -9,13 +9,18 @@ set(windows_exe_under_test ${GRADEBOOK_WINDOWS_EXE})
 set(windows_x86_exe_under_test ${GRADEBOOK_WINDOWS_X86_EXE})
 if(GRADEBOOK_PACKAGE_TESTS)
   find_program(GRADEBOOK_LINTIAN lintian)
-  find_program(GRADEBOOK_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  find_program(GRADEBOOK_RPMBUILD rpmbuild)
+  find_program(GRADEBOOK_RPM rpm)
+  find_program(GRADEBOOK_RPMLINT rpmlint)
+  find_program(GRADEBOOK_FILE file)
+  find_program(GRADEBOOK_READELF readelf)
   find_program(GRADEBOOK_PRECONV preconv)
   find_program(GRADEBOOK_MAN man)
   find_program(GRADEBOOK_UNZIP unzip)
   # Debian's own Python, which has python3-pefile (not one of a user's own).
   find_program(GRADEBOOK_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
-  set(package_tools GRADEBOOK_LINTIAN GRADEBOOK_DPKG_SHLIBDEPS GRADEBOOK_PRECONV GRADEBOOK_MAN)
+  set(package_tools GRADEBOOK_LINTIAN GRADEBOOK_RPMBUILD GRADEBOOK_RPM GRADEBOOK_RPMLINT
+      GRADEBOOK_FILE GRADEBOOK_READELF GRADEBOOK_PRECONV GRADEBOOK_MAN)
   if(GRADEBOOK_WINDOWS_EXE OR GRADEBOOK_WINDOWS_X86_EXE)
     find_program(GRADEBOOK_MAKENSIS makensis)
     # The icon's script: librsvg2-bin and ImageMagick.
@@ -52,23 +57,44 @@ if(GRADEBOOK_PACKAGE_TESTS)
 endif()
 
 if(GRADEBOOK_PACKAGE_TESTS)
-  set(deb ${PROJECT_BINARY_DIR}/${PROJECT_NAME}_${PROJECT_VERSION}_amd64.deb)
-  set(tgz ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-Linux.tar.gz)
-  add_test(NAME packages.make COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target package)
-  # Making the Linux packages builds everything first, the Windows build
-  # included: never at the same time as making the Windows packages.
-  set_tests_properties(packages.make PROPERTIES FIXTURES_SETUP linux_packages
-                       RESOURCE_LOCK "windows_build_dir;windows-x86_build_dir")
+  include(${PROJECT_SOURCE_DIR}/cmake/linux_release_builds.cmake)
   add_test(NAME packages.man_english COMMAND ${check_package} man
            ${PROJECT_SOURCE_DIR}/docs/man/gradebook.1)
   add_test(NAME packages.man_chinese COMMAND ${check_package} man
            ${PROJECT_SOURCE_DIR}/docs/man/gradebook.zh_CN.1 --chinese)
-  add_test(NAME packages.deb COMMAND ${check_package} deb ${deb} ${PROJECT_VERSION})
-  add_test(NAME packages.tgz COMMAND ${check_package} tgz ${tgz} ${PROJECT_VERSION})
-  set_tests_properties(packages.deb packages.tgz PROPERTIES FIXTURES_REQUIRED linux_packages)
-  # Making a package runs CPack over the whole build: the longest of them.
-  set_tests_properties(packages.make packages.man_english packages.man_chinese packages.deb
-                       packages.tgz PROPERTIES TIMEOUT 600)
+  # Rendering a page takes a moment; the longest is that of a Chinese one.
+  set_tests_properties(packages.man_english packages.man_chinese PROPERTIES TIMEOUT 600)
+
+  # Each Linux release build's .deb, .rpm and .tar.gz; the end-to-end tests
+  # of that build run the program unpacked from its .tar.gz.
+  foreach(release ${GRADEBOOK_LINUX_RELEASES})
+    set(dir ${GRADEBOOK_RELEASE_DIR_${release}})
+    set(runner ${GRADEBOOK_RUNNER_${release}})
+    set(deb_arch ${GRADEBOOK_DEB_ARCH_${release}})
+    set(rpm_arch ${GRADEBOOK_RPM_ARCH_${release}})
+    set(name ${PROJECT_NAME}-${PROJECT_VERSION}-${release})
+    set(unpacked ${PROJECT_BINARY_DIR}/packages/${release})
+    add_test(NAME ${release}.packages.make
+             COMMAND ${CMAKE_COMMAND} --build ${dir} --target package)
+    set_tests_properties(${release}.packages.make PROPERTIES FIXTURES_SETUP ${release}_packages)
+    add_test(NAME ${release}.packages.deb COMMAND ${check_package} deb
+             ${dir}/${PROJECT_NAME}_${PROJECT_VERSION}_${deb_arch}.deb ${PROJECT_VERSION} ${runner})
+    add_test(NAME ${release}.packages.rpm COMMAND ${check_package} rpm
+             ${dir}/${PROJECT_NAME}-${PROJECT_VERSION}-1.${rpm_arch}.rpm ${PROJECT_VERSION}
+             ${PROJECT_SOURCE_DIR}/packaging/rpm/rpmlint.toml ${runner})
+    add_test(NAME ${release}.packages.tgz COMMAND ${check_package} tgz ${dir}/${name}.tar.gz
+             ${PROJECT_VERSION} ${unpacked} ${runner})
+    add_test(NAME ${release}.packages.compiled COMMAND ${check_package} compiled
+             ${dir}/libgradebook_lib.a)
+    set_tests_properties(${release}.packages.deb ${release}.packages.rpm ${release}.packages.tgz
+                         PROPERTIES FIXTURES_REQUIRED ${release}_packages)
+    set_tests_properties(${release}.packages.tgz PROPERTIES FIXTURES_SETUP ${release}_tgz)
+    # Making a package runs CPack over its build: the longest of them.
+    set_tests_properties(${release}.packages.make ${release}.packages.deb
+                         ${release}.packages.rpm ${release}.packages.tgz
+                         ${release}.packages.compiled PROPERTIES TIMEOUT 600)
+    set(GRADEBOOK_RELEASE_EXE_${release} ${unpacked}/${name}/gradebook)
+  endforeach()
 
   # Each Windows build's packages: name, build directory, architecture, runner.
   set(windows_packages "")
