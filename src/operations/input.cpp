@@ -83,7 +83,7 @@ void input(Console& con) {
 
   std::string line;
   append_line(line, out_txt_layout(form.encoding, stu.name_view()), stu);
-  if (!file || !file->append_line(line, form.bom ? kUtf8Bom.size() : 0)) {
+  if (!file || !file->append_line(line, form)) {
     con.write(texts::kAppendFailed);
   }
 

@@ -29,7 +29,15 @@ void RecordReader::start() {
   while (len_ < kEncodingProbeBytes && !eof_) refill();
   // A read error is no end of the file: a character it cuts may go on.
   form_ = detect_file_form(std::string_view(buf_.data(), len_), eof_ && !failed_);
-  if (form_.bom) pos_ = kUtf8Bom.size();
+  if (form_.encoding == FileEncoding::utf16) {
+    // Read again as UTF-8, from the bytes after the mark.
+    file_.decode_utf16(std::string_view(buf_.data(), len_).substr(file_mark(form_).size()),
+                       form_.big_endian);
+    len_ = 0;
+    eof_ = failed_ = false;
+  } else if (form_.bom) {
+    pos_ = kUtf8Bom.size();
+  }
 }
 
 std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts) {
