@@ -28,6 +28,9 @@ std::string convert(std::string_view in, const char* from, const char* to) {
 
 std::string gbk(std::string_view utf8_text) { return convert(utf8_text, "UTF-8", "GBK"); }
 std::string utf8(std::string_view gbk_bytes) { return convert(gbk_bytes, "GBK", "UTF-8"); }
+std::string utf16(std::string_view utf8_text, bool big_endian) {
+  return convert(utf8_text, "UTF-8", big_endian ? "UTF-16BE" : "UTF-16LE");
+}
 
 namespace {
 
