@@ -56,8 +56,8 @@ std::size_t ascii_units(const unsigned char* p, std::size_t n, bool big_endian, 
                                     _mm_cmpeq_epi16(_mm_and_si128(b, not_ascii), zero));
     // All sixteen stored; those up to the first unit that is not ASCII count.
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i / 2), _mm_packus_epi16(a, b));
-    auto run = static_cast<std::size_t>(
-        std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(ascii))));
+    auto run =
+        static_cast<std::size_t>(std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(ascii))));
     i += 2 * run;
     if (run < 16) return i / 2;
   }
@@ -146,7 +146,9 @@ void append_utf16(std::string_view utf8, bool big_endian, std::string& out) {
   };
   out.reserve(out.size() + 2 * utf8.size());
   while (!utf8.empty()) {
-    auto byte = [utf8](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[i])); };
+    auto byte = [utf8](std::size_t i) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[i]));
+    };
     if (byte(0) < 0x80) {
       put(byte(0));
       utf8.remove_prefix(1);

@@ -166,20 +166,18 @@ std::vector<Case> cases() {
        "", "1  张三  85.5  1\n2  李四  60.0  9\n"},
       // A file of an odd size ends inside a character: the record it
       // cuts cannot be read, so nothing is added and out.dat is not made.
-      {"OddSizeListedUpToTheCutRecord", kExcelBook, "2\n", kListed + kWarnFifth, "",
+      {"OddSizeListedUpToTheCutRecord", kExcelBook, "2\n", kListed + kWarnFifth, "", std::nullopt,
+       "\x31"},
+      {"OddSizeNotAddedTo", kExcelBook, "1\n", kWarnFifth + "无法写入 out.txt，记录未保存！\n", "",
        std::nullopt, "\x31"},
-      {"OddSizeNotAddedTo", kExcelBook, "1\n", kWarnFifth + "无法写入 out.txt，记录未保存！\n",
-       "", std::nullopt, "\x31"},
       {"OddSizeNotCopied", kExcelBook, "3\n1\n1001\n", kWarnFifth, "", std::nullopt, "\x31"},
       // The name limit is 31 bytes once in GBK, in characters of the file.
       {"NameOfSixteenChineseCharactersUnreadable", kExcelBook + "9\t" + kLongName + "娜\t1\t1\r\n",
        "4\n1\n8\n",
-       kWarnFifth +
-           "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的学号：8x" + kMark +
-           "y70.08\n"},
+       kWarnFifth + "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的学号：8x" +
+           kMark + "y70.08\n"},
       {"NameOfUnpairedSurrogatesWithinTheLimit", "1\t" + lone_name(15) + "\t1\t1\r\n", "2\n",
-       "\t\t\t全部的学生信息：\n\t\t\t1\t" + replaced(lone_name(15), kLone, kMark) +
-           "\t1.0\t1\n"},
+       "\t\t\t全部的学生信息：\n\t\t\t1\t" + replaced(lone_name(15), kLone, kMark) + "\t1.0\t1\n"},
       {"NameOfUnpairedSurrogatesBeyondTheLimit", "1\t" + lone_name(16) + "\t1\t1\r\n", "2\n",
        "\t\t\t全部的学生信息：\nout.txt 第1条记录无法读取，之后的内容已忽略！\n"},
   };
