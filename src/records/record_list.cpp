@@ -42,10 +42,7 @@ class RecordListLoader {
     while (len_ < kEncodingProbeBytes && !eof_) read_more();
     // A read error is no end of the file: a character it cuts may go on.
     list_.form = detect_file_form(std::string_view(text(), len_), eof_ && !failed_);
-    if (list_.form.encoding == FileEncoding::utf16) {
-      // Read again as UTF-8, from the bytes after the mark.
-      file_.decode_utf16(std::string_view(text(), len_).substr(file_mark(list_.form).size()),
-                         list_.form.big_endian);
+    if (file_.read_again_if_utf16(std::string_view(text(), len_), list_.form)) {
       len_ = 0;
       eof_ = failed_ = false;
     } else if (list_.form.bom) {

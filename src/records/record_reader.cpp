@@ -29,10 +29,7 @@ void RecordReader::start() {
   while (len_ < kEncodingProbeBytes && !eof_) refill();
   // A read error is no end of the file: a character it cuts may go on.
   form_ = detect_file_form(std::string_view(buf_.data(), len_), eof_ && !failed_);
-  if (form_.encoding == FileEncoding::utf16) {
-    // Read again as UTF-8, from the bytes after the mark.
-    file_.decode_utf16(std::string_view(buf_.data(), len_).substr(file_mark(form_).size()),
-                       form_.big_endian);
+  if (file_.read_again_if_utf16(std::string_view(buf_.data(), len_), form_)) {
     len_ = 0;
     eof_ = failed_ = false;
   } else if (form_.bom) {

@@ -7,10 +7,12 @@ namespace {
 constexpr std::size_t kRawBlock = 1 << 19;
 }  // namespace
 
-void TextInput::decode_utf16(std::string_view read, bool big_endian) {
-  decoder_.emplace(big_endian);
-  raw_.assign(read);
+bool TextInput::read_again_if_utf16(std::string_view read, const FileForm& form) {
+  if (form.encoding != FileEncoding::utf16) return false;
+  decoder_.emplace(form.big_endian);
+  raw_.assign(read.substr(file_mark(form).size()));
   raw_pos_ = 0;
+  return true;
 }
 
 std::size_t TextInput::read(char* buf, std::size_t n) {

@@ -22,9 +22,10 @@ class TextInput {
   bool failed() const { return file_.failed(); }
   std::uint64_t size() const { return file_.size(); }
 
-  // From now on the text is the UTF-8 of the file's UTF-16: of `read`
-  // first (the bytes read so far, after the mark), then of the rest.
-  void decode_utf16(std::string_view read, bool big_endian);
+  // Once the file's `form` is known from the bytes `read` so far: when it
+  // is UTF-16, takes them back and returns true, and from then on the text
+  // is the UTF-8 of the file's UTF-16 after its mark, from the start.
+  bool read_again_if_utf16(std::string_view read, const FileForm& form);
 
  private:
   InputFile file_;

@@ -36,11 +36,19 @@ char* put_utf8(std::uint32_t c, char* out) {
   return out;
 }
 
+// The code unit at `p`.
+template <bool kBigEndian>
+unsigned unit_at(const unsigned char* p) {
+  return kBigEndian ? static_cast<unsigned>(p[0]) << 8 | p[1]
+                    : static_cast<unsigned>(p[1]) << 8 | p[0];
+}
+
 // Copies the ASCII units at the start of the `n` bytes at `p` as bytes to
 // `out`, and returns how many units; a grade book is mostly ASCII (numbers,
 // scores, times, separators), so this is where the time goes. May write up
 // to 16 bytes at `out` beyond the ones it copies while 16 units follow.
-std::size_t ascii_units(const unsigned char* p, std::size_t n, bool big_endian, char* out) {
+template <bool kBigEndian>
+std::size_t ascii_units(const unsigned char* p, std::size_t n, char* out) {
   std::size_t i = 0;
 #ifdef __SSE2__
   const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -48,7 +56,7 @@ std::size_t ascii_units(const unsigned char* p, std::size_t n, bool big_endian, 
   while (n - i >= 32) {
     __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
-    if (big_endian) {
+    if constexpr (kBigEndian) {
       a = _mm_or_si128(_mm_slli_epi16(a, 8), _mm_srli_epi16(a, 8));
       b = _mm_or_si128(_mm_slli_epi16(b, 8), _mm_srli_epi16(b, 8));
     }
@@ -63,44 +71,58 @@ std::size_t ascii_units(const unsigned char* p, std::size_t n, bool big_endian, 
   }
 #endif
   // Four units at a time, as one number whose lowest byte is the first.
-  const std::uint64_t not_ascii_bytes = big_endian ? 0x80FF80FF80FF80FF : 0xFF80FF80FF80FF80;
-  const unsigned low = big_endian ? 8 : 0;
+  constexpr std::uint64_t kNotAscii = kBigEndian ? 0x80FF80FF80FF80FF : 0xFF80FF80FF80FF80;
+  constexpr unsigned kLow = kBigEndian ? 8 : 0;
   while (n - i >= 8) {
     std::uint64_t w;
     std::memcpy(&w, p + i, sizeof w);
     if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    if ((w & not_ascii_bytes) != 0) break;
-    for (unsigned k = 0; k < 4; ++k) out[i / 2 + k] = static_cast<char>(w >> (16 * k + low));
+    if ((w & kNotAscii) != 0) break;
+    for (unsigned k = 0; k < 4; ++k) out[i / 2 + k] = static_cast<char>(w >> (16 * k + kLow));
     i += 8;
+  }
+  while (n - i >= 2 && unit_at<kBigEndian>(p + i) < 0x80) {
+    out[i / 2] = static_cast<char>(unit_at<kBigEndian>(p + i));
+    i += 2;
   }
   return i / 2;
 }
 
-}  // namespace
-
-char* Utf16Decoder::decode_run(const unsigned char* p, std::size_t n, bool last, char* out,
-                               std::size_t& used) const {
-  const std::size_t high = big_endian_ ? 0 : 1;
-  auto unit = [p, high](std::size_t i) {
-    return static_cast<unsigned>(p[i + high]) << 8 | p[i + 1 - high];
-  };
+// Utf16Decoder::decode_run in one byte order.
+template <bool kBigEndian>
+char* decode_units(const unsigned char* p, std::size_t n, bool last, char* out, std::size_t& used) {
   std::size_t i = 0;
   while (n - i >= 2) {
-    std::size_t run = ascii_units(p + i, n - i, big_endian_, out);
+    std::size_t run = ascii_units<kBigEndian>(p + i, n - i, out);
     out += run;
     i += 2 * run;
-    if (n - i < 2) break;
-    unsigned u = unit(i);
-    if (is_high_surrogate(u)) {
-      if (n - i < 4 && !last) break;  // its pair may come in the next block
-      if (n - i >= 4 && is_low_surrogate(unit(i + 2))) {
-        out = put_utf8(0x10000 + ((u - 0xD800) << 10) + (unit(i + 2) - 0xDC00), out);
-        i += 4;
+    // The characters that are not ASCII, one after another: a name's.
+    for (; n - i >= 2; i += 2) {
+      unsigned u = unit_at<kBigEndian>(p + i);
+      if (u < 0x80) break;
+      if (u < 0x800) {
+        *out++ = static_cast<char>(0xC0 | u >> 6);
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
         continue;
       }
+      if (is_high_surrogate(u)) {
+        if (n - i < 4 && !last) {
+          // Its pair may come in the next block.
+          used = i;
+          return out;
+        }
+        if (n - i >= 4 && is_low_surrogate(unit_at<kBigEndian>(p + i + 2))) {
+          out = put_utf8(0x10000 + ((u - 0xD800) << 10) + (unit_at<kBigEndian>(p + i + 2) - 0xDC00),
+                         out);
+          i += 2;
+          continue;
+        }
+      }
+      // Chinese characters, and an unpaired surrogate's form.
+      *out++ = static_cast<char>(0xE0 | u >> 12);
+      *out++ = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+      *out++ = static_cast<char>(0x80 | (u & 0x3F));
     }
-    out = put_utf8(u, out);
-    i += 2;
   }
   if (last && i < n) {
     *out++ = kCutUnit;
@@ -108,6 +130,14 @@ char* Utf16Decoder::decode_run(const unsigned char* p, std::size_t n, bool last,
   }
   used = i;
   return out;
+}
+
+}  // namespace
+
+char* Utf16Decoder::decode_run(const unsigned char* p, std::size_t n, bool last, char* out,
+                               std::size_t& used) const {
+  return big_endian_ ? decode_units<true>(p, n, last, out, used)
+                     : decode_units<false>(p, n, last, out, used);
 }
 
 char* Utf16Decoder::decode(std::string_view in, bool last, char* out) {
