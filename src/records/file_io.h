@@ -118,7 +118,7 @@ class ReplaceFile {
 
   // Writes text (whole characters) to the temporary file; a failure is
   // remembered for commit().
-  void write(std::string_view bytes);
+  void write(std::string_view text);
   // Syncs the temporary file and renames it over the file; false on any failure.
   bool commit();
 
