@@ -1,9 +1,8 @@
 #include "console/terminal_console.h"
 
-#include <stdexcept>
-
 #include "console/platform.h"
 #include "console/shown_name.h"
+#include "console/unused_input.h"
 
 namespace {
 // What a UTF-8 console shows for a byte it must not get.
@@ -12,18 +11,11 @@ constexpr std::size_t kInputBlock = 1 << 16;
 }  // namespace
 
 TerminalConsole::TerminalConsole() : output_is_terminal_(platform::output_is_terminal()) {
-  try {
-    if (platform::output_charset() == platform::Charset::utf8) {
-      to_console_ = std::make_unique<encoding::GbkToUtf8>();
-    }
-    if (platform::input_charset() == platform::Charset::utf8) {
-      from_console_ = std::make_unique<encoding::Utf8ToGbk>();
-    }
-  } catch (const std::runtime_error&) {
-    // A system without the conversion: GBK bytes as they are still keep the
-    // files right, which matters more than the look of the screen.
-    to_console_.reset();
-    from_console_.reset();
+  if (platform::output_charset() == platform::Charset::utf8) {
+    to_console_ = std::make_unique<encoding::GbkToUtf8>();
+  }
+  if (platform::input_charset() == platform::Charset::utf8) {
+    from_console_ = std::make_unique<encoding::Utf8ToGbk>();
   }
 }
 
@@ -73,6 +65,16 @@ void TerminalConsole::clear_screen() {
   if (!output_is_terminal_) return;
   flush();
   platform::clear_terminal();
+}
+
+std::size_t TerminalConsole::drop_unused_input() {
+  if (!platform::input_is_terminal()) return 0;
+  // Converted or not, the bytes are only counted, never shown.
+  std::string unused = take_unread();
+  unused += raw_;
+  raw_.clear();
+  platform::drop_waiting_input(unused);
+  return count_unused_lines(unused);
 }
 
 void TerminalConsole::flush() { out_.flush(); }

@@ -39,6 +39,38 @@ Utf8Prefix utf8_prefix(std::string_view s) {
   return {follow + 1, Utf8Kind::whole};
 }
 
+char32_t utf8_code_point(std::string_view s, std::size_t length) {
+  auto byte = [s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t c = byte(0) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (byte(i) & 0x3F);
+  return c;
+}
+
+std::size_t utf8_encode(char32_t c, char* out) {
+  auto put = [&out](char32_t bits) { *out++ = static_cast<char>(bits); };
+  if (c < 0x80) {
+    put(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+    return 3;
+  }
+  put(0xF0 | (c >> 18));
+  put(0x80 | ((c >> 12) & 0x3F));
+  put(0x80 | ((c >> 6) & 0x3F));
+  put(0x80 | (c & 0x3F));
+  return 4;
+}
+
 std::u16string utf8_to_utf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
@@ -47,10 +79,7 @@ std::u16string utf8_to_utf16(std::string_view utf8) {
     if (p.kind != Utf8Kind::whole) {
       out += u'\uFFFD';
     } else {
-      auto byte = [utf8](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-      static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-      char32_t c = byte(0) & kLeadBits[p.length];
-      for (std::size_t i = 1; i < p.length; ++i) c = (c << 6) | (byte(i) & 0x3F);
+      char32_t c = utf8_code_point(utf8, p.length);
       if (c < 0x10000) {
         out += static_cast<char16_t>(c);
       } else {
@@ -75,21 +104,8 @@ std::string utf16_to_utf8(std::u16string_view utf16) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char bytes[kMaxUtf8Bytes];
+    out.append(bytes, utf8_encode(c, bytes));
   }
   return out;
 }

@@ -17,8 +17,7 @@ class Utf8Names {
   // written as (kUnshown for the console, which shows it as its
   // replacement). With `surrogates` (a UTF-16 file's names), an unpaired
   // surrogate carried as starts_with_surrogate describes is one character
-  // that GBK cannot hold. Throws std::runtime_error when the system cannot
-  // convert.
+  // that GBK cannot hold.
   explicit Utf8Names(std::string_view unshowable, bool surrogates = false);
 
   // Appends the GBK text that shows `name`. A character that GBK cannot

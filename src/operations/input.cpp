@@ -30,6 +30,7 @@ struct Existing {
   // one can, or when the file cannot be read at all (then it is added to as
   // before).
   std::size_t unreadable_at = 0;
+  bool read_error = false;  // whether a read error made it unreadable
 };
 
 // Reads out.txt as any reader reads it, holding no lock: the append takes
@@ -45,6 +46,7 @@ Existing read_existing() {
   while (reader->read(batch, kBatch, texts) != 0) {
   }
   if (reader->unreadable()) e.unreadable_at = reader->count() + 1;
+  e.read_error = reader->read_error();
   return e;
 }
 
@@ -58,7 +60,7 @@ void input(Console& con) {
   } else {
     existing = read_existing();
     if (existing.unreadable_at != 0) {
-      warn_unreadable(con, existing.unreadable_at);
+      warn_unreadable(con, existing.unreadable_at, existing.read_error);
       con.write(texts::kAppendFailed);
       return;
     }

@@ -9,7 +9,7 @@ const std::string kHeading = "\t\t\t全部的学生信息：\n";
 const std::string kCannotOpen = "Cannot open the file!\n";
 
 std::string unreadable(int n) {
-  return "out.txt 第" + std::to_string(n) + "条记录无法读取，之后的内容已忽略！\n";
+  return "out.txt 第" + std::to_string(n) + "条记录无法读取，之后的内容已忽略！\n" + kRecordForm;
 }
 
 class OutputTest : public testing::TestWithParam<Scenario> {};
@@ -59,6 +59,54 @@ INSTANTIATE_TEST_SUITE_P(
                  kHeading + unreadable(1)},
         Scenario{"FileEndsInsideRecord", "1 a 1 1\n2 b 2", "2\n",
                  kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)}),
+    ScenarioName());
+
+// `record` between plain ones, with enough of the book after it (96 bytes
+// and more) that it is read in a run of records rather than alone.
+std::string among_plain_records(const std::string& record) {
+  std::string book = "1  a  1.0  1\n" + record + "\n";
+  for (int i = 0; i < 8; ++i) book += "3  c  3.0  3\n";
+  return book;
+}
+
+// A token that is digits and one byte more is no number and no score,
+// however many records come with it: the record is unreadable, never
+// listed as its digits or with the byte kept.
+INSTANTIATE_TEST_SUITE_P(
+    UnreadableAmongPlainRecords, OutputTest,
+    testing::Values(
+        Scenario{"ColonAfterTheNumber", among_plain_records("2:  b  2.0  2"), "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)},
+        Scenario{"ColonAfterTheScore", among_plain_records("2  b  2.0:  2"), "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)},
+        Scenario{"ColonAfterTheWholeScore", among_plain_records("2  b  85:  2"), "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)},
+        Scenario{"LetterAfterTheScore", among_plain_records("2  b  85x  2"), "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)},
+        Scenario{"ExponentMarkWithoutDigits", among_plain_records("2  b  85e  2"), "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)},
+        Scenario{"MinusAfterTheScore", among_plain_records("2  b  8-  2"), "2\n",
+                 kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)}),
+    ScenarioName());
+
+// A grade book made in a spreadsheet starts with its header row, which is
+// no record: the warning says what a record is, so the row explains itself.
+INSTANTIATE_TEST_SUITE_P(
+    SpreadsheetHeaderRow, OutputTest,
+    testing::Values(
+        Scenario{"TabSeparatedText", "学号\t姓名\t成绩\t时间\r\n1001\t张三\t85.5\t20240101\r\n",
+                 "2\n",
+                 kHeading + "out.txt 第1条记录无法读取，之后的内容已忽略！\n"
+                            "（每条记录一行：学号 姓名 成绩 时间，用空格或制表符隔开）\n"},
+        Scenario{"CommaSeparatedValues", "学号,姓名,成绩,时间\r\n1001,张三,85.5,20240101\r\n",
+                 "2\n",
+                 kHeading + "out.txt 第1条记录无法读取，之后的内容已忽略！\n"
+                            "（每条记录一行：学号 姓名 成绩 时间，用空格或制表符隔开）\n"},
+        Scenario{"PastedBelowTheRecords",
+                 "1001  李四  60.0  1\r\n学号\t姓名\t成绩\t时间\r\n1002\t王五\t70\t2\r\n", "2\n",
+                 kHeading + "\t\t\t1001\t李四\t60.0\t1\n"
+                            "out.txt 第2条记录无法读取，之后的内容已忽略！\n"
+                            "（每条记录一行：学号 姓名 成绩 时间，用空格或制表符隔开）\n"}),
     ScenarioName());
 
 // A stored name's control bytes never reach the terminal: each shows as

@@ -168,4 +168,54 @@ TEST(BlockEdges, BandReportOfLinesThatFillBlocksExactly) {
   expect_screen(file_of(rows), "5\n", bands_of(rows));
 }
 
+// A Windows grade book (CR LF) with two records whose score follows a gap
+// of 9,000 spaces, longer than the bytes either reader keeps ahead: one
+// where the listing's first read ends inside the score, one where the
+// look-up's does. Plain records around them.
+constexpr std::size_t kListingRead = 256 << 10;
+constexpr std::size_t kLookUpRead = 1 << 20;
+const std::string kGap(9000, ' ');
+
+std::vector<Row> rows_with_gaps_cut_at_reads() {
+  std::vector<Row> rows;
+  std::size_t size = 0;
+  auto add = [&](std::string num, std::string name, std::string between) {
+    Row r{num + "  " + name + between + "85.5  " + num + "\r\n", num, name, "85.5", num, 1};
+    size += r.in_file.size();
+    rows.push_back(std::move(r));
+  };
+  int next = 1000000;
+  for (std::size_t cut : {kListingRead, kLookUpRead}) {
+    // The score starts two bytes before the cut.
+    const std::string num = std::to_string(next++);
+    const std::size_t start = cut - 2 - kGap.size() - (num.size() + 2 + 3);
+    while (start - size > 50) add(std::to_string(next++), "abc", "  ");
+    // The last plain record fills what is left with its name.
+    const std::string filler_num = std::to_string(next++);
+    add(filler_num, std::string(start - size - (2 * filler_num.size() + 12), 'f'), "  ");
+    EXPECT_EQ(size, start);
+    add(num, "gap", kGap);
+  }
+  for (int i = 0; i < 4; ++i) add(std::to_string(next++), "end", "  ");
+  return rows;
+}
+
+TEST(BlockEdges, GapOfSpacesWhereAReadEndsInTheScore) {
+  const std::vector<Row> rows = rows_with_gaps_cut_at_reads();
+  const std::string book = file_of(rows);
+  std::vector<Row> gaps;
+  for (const Row& r : rows) {
+    if (r.name == "gap") gaps.push_back(r);
+  }
+  ASSERT_EQ(gaps.size(), 2u);
+  EXPECT_EQ(book.substr(kListingRead - 2, 4), "85.5");
+  EXPECT_EQ(book.substr(kLookUpRead - 2, 4), "85.5");
+  expect_screen(book, "2\n", listing_of(rows));
+  for (const Row& r : gaps) {
+    expect_screen(book, "4\n1\n" + r.num + "\n",
+                  "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的学号：" + r.num +
+                      r.name + r.score + r.time + "\n");
+  }
+}
+
 }  // namespace

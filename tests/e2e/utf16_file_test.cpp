@@ -103,7 +103,7 @@ TEST_P(Utf16File, KeepsItsEncoding) {
   }
 }
 
-const std::string kWarnFifth = "out.txt 第5条记录无法读取，之后的内容已忽略！\n";
+const std::string kWarnFifth = "out.txt 第5条记录无法读取，之后的内容已忽略！\n" + kRecordForm;
 const std::string kListed =
     "\t\t\t全部的学生信息：\n"
     "\t\t\t1001\t张三\t85.5\t20240101\n"
@@ -179,7 +179,7 @@ std::vector<Case> cases() {
       {"NameOfUnpairedSurrogatesWithinTheLimit", "1\t" + lone_name(15) + "\t1\t1\r\n", "2\n",
        "\t\t\t全部的学生信息：\n\t\t\t1\t" + replaced(lone_name(15), kLone, kMark) + "\t1.0\t1\n"},
       {"NameOfUnpairedSurrogatesBeyondTheLimit", "1\t" + lone_name(16) + "\t1\t1\r\n", "2\n",
-       "\t\t\t全部的学生信息：\nout.txt 第1条记录无法读取，之后的内容已忽略！\n"},
+       "\t\t\t全部的学生信息：\nout.txt 第1条记录无法读取，之后的内容已忽略！\n" + kRecordForm},
   };
 }
 

@@ -17,11 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "e2e/scenario.h"
 #include "faults/fault_support.h"
-#include "records/file_encoding.h"
 #include "support/gbk.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -123,7 +123,8 @@ TEST(EndlessToken, MakesItsRecordUnreadableInBoundedMemory) {
     }
     for (const char* input : {"2\n", "4\n1\n1\n"}) {
       RunResult r = run_gradebook(dir.path(), input);
-      EXPECT_NE(r.out.find(gbk(unreadable_line(1))), std::string::npos) << readable(r.out);
+      EXPECT_NE(r.out.find(gbk(unreadable_line(1) + kRecordForm)), std::string::npos)
+          << readable(r.out);
       EXPECT_EQ(r.status, 0);
     }
   }
@@ -144,50 +145,6 @@ std::vector<std::string> preloaded(std::vector<std::string> settings) {
 // from `offset` on.
 std::vector<std::string> failing_reads_from(std::size_t offset) {
   return preloaded({"GRADEBOOK_FAIL_READ_AT=" + std::to_string(offset)});
-}
-
-// A UTF-8 console on a system without the conversions (iconv_open fails):
-// names go out as the file holds them, GBK or UTF-8, among the program's
-// GBK texts, each control byte as '?', as on a GBK console.
-TEST(NoConversion, NamesShownAsTheFileHoldsThem) {
-  ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
-  std::vector<std::string> env = kUtf8Console;
-  env.push_back("GRADEBOOK_NO_ICONV=1");
-  env = preloaded(env);
-  const std::string look_up =
-      "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的学号：";
-  struct Case {
-    const char* what;
-    std::string bom;
-    std::string name;  // as the file holds it
-    std::string shown;
-  } cases[] = {
-      {"GBK", "", gbk("张") + "\x1B" + gbk("三") + "\x81", gbk("张") + "?" + gbk("三") + "\x81"},
-      {"UTF-8", std::string(kUtf8Bom), "张\x1B三\xFF", "张?三\xFF"},
-  };
-  for (const Case& c : cases) {
-    // NAME stands for the name among the texts, which are GBK.
-    auto screen = [&c](const std::string& shown) {
-      std::string s = gbk(whole_screen(shown));
-      return s.replace(s.find("NAME"), 4, c.shown);
-    };
-    const struct {
-      std::string input;
-      std::string shown;
-    } views[] = {
-        {"2\n", kListHeading + "\t\t\t1\tNAME\t85.0\t1\n"},
-        {"4\n1\n1\n", look_up + "1NAME85.01\n"},
-        {"5\n", "\t\t\t1NAME85.01\n\n\n\t\t\t  80到89分学生的信息!\n"},
-    };
-    for (const auto& v : views) {
-      TempDir dir;
-      const std::string book = c.bom + "1  " + c.name + "  85.0  1\n";
-      dir.write("out.txt", book);
-      RunResult r = run_gradebook(dir.path(), v.input, env);
-      EXPECT_EQ(r.out, screen(v.shown)) << c.what << ": " << v.input;
-      EXPECT_EQ(dir.read("out.txt"), book) << c.what;
-    }
-  }
 }
 
 // A read error in the middle of out.txt is an unreadable record: listing
@@ -304,6 +261,22 @@ TEST(WriteOnlyOutTxt, WithoutFinalBreakGetsOneBeforeTheRecord) {
   EXPECT_EQ(dir.read("out.txt"), last_without_break + "\n1  a     1.0  1\n");
 }
 
+// A close of out.dat's temporary file that fails (a network disk may tell
+// of a failed write only then) is a failed write: out.dat stays as it was
+// and the temporary file goes.
+TEST(FailingClose, OfTheTemporaryFileLeavesOutDatAsItWas) {
+  TempDir dir;
+  dir.write("out.txt", kThree);
+  dir.write("out.dat", "earlier\n");
+  RunResult r =
+      run_gradebook(dir.path(), "3\n1\n2\n50\n5\n", preloaded({"GRADEBOOK_FAIL_CLOSE=1"}));
+  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + kSaveFailed))) << readable(r.out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("out.dat"), "earlier\n");
+  EXPECT_EQ(dir.read("out.txt"), kThree);
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+}
+
 // Under a file-size limit the write fails as on a full disk; the limit's
 // signal does not end the run.
 TEST(FileSizeLimit, IsAFullDisk) {
@@ -365,6 +338,30 @@ TEST(MemoryLimit, RunsOutWithAWordAndOutDatUntouched) {
   EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
 }
 
+// A record spread over 256 MiB of spaces is read in a few blocks whatever
+// the gap: under the same memory limit, it and the next record are listed.
+TEST(MemoryLimit, RecordAcrossAHugeGapIsListed) {
+#ifdef GRADEBOOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  TempDir dir;
+  {
+    std::ofstream out(dir / "out.txt", std::ios::binary);
+    out << "1  a";
+    const std::string spaces(std::size_t{1} << 20, ' ');
+    for (int i = 0; i < 256; ++i) out << spaces;
+    out << "85.5  3\n2  b  60.0  2\n";
+    ASSERT_TRUE(out.good());
+  }
+  Launch how;
+  how.limits = {{RLIMIT_AS, rlim_t{150000} * 1024}};
+  RunResult r = RunningProgram(dir.path(), "2\n", how).wait();
+  EXPECT_EQ(r.out, gbk(whole_screen(kListHeading + "\t\t\t1\ta\t85.5\t3\n\t\t\t2\tb\t60.0\t2\n")))
+      << readable(r.out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.signal, 0);
+}
+
 // A grade book large enough that writing out.dat takes a while.
 constexpr int kBigBook = 300'000;
 
@@ -392,22 +389,71 @@ TEST(SignalDuringModify, RemovesTheTemporaryFile) {
   EXPECT_GT(caught, 0) << "no signal came while out.dat was written";
 }
 
+// A hang-up that the user ignores (nohup, trap '' HUP) stays ignored while
+// out.dat is written: the run goes on to the end and the change is saved.
+TEST(SignalDuringModify, IgnoredHangUpLetsTheChangeBeSaved) {
+  TempDir dir;
+  std::vector<student> records = numbered_records(kBigBook);
+  dir.write("out.txt", out_txt_of(records));
+  const std::string input = "3\n1\n" + std::to_string(kBigBook) + "\n77\n8\n";
+  records.back().score = 77;
+  records.back().time = 8;
+  const std::string changed = out_dat_of(records);
+  Launch how;
+  how.ignored_signals = {SIGHUP};
+  bool during = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    RunningProgram run(dir.path(), input, how);
+    while (!run.finished() && temporaries(dir.path()).empty()) {
+    }
+    during |= !run.finished();
+    run.signal(SIGHUP);
+    RunResult r = run.wait();
+    EXPECT_EQ(r.signal, 0) << strsignal(r.signal);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + "修改成功\n"))) << readable(r.out);
+    EXPECT_EQ(dir.read("out.dat"), changed);
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+    fs::remove(dir / "out.dat");
+  }
+  EXPECT_TRUE(during) << "no hang-up came while out.dat was written";
+}
+
 // A temporary file that no live run holds (its run was killed) is removed
-// by the next modify; one that a live run holds stays.
+// by the next modify; one that a live run holds stays, and so do a user's
+// files whose names begin alike.
 TEST(StaleTemporaryFile, NextModifyRemovesItButNotALiveOne) {
   TempDir dir;
   dir.write("out.txt", kThree);
-  dir.write(".out.dat.Stale1", "left by a killed run");
-  dir.write(".out.dat.Live12", "being written");
+  dir.write(".out.dat.gradebook-Stale1", "left by a killed run");
+  dir.write(".out.dat.gradebook-Live12", "being written");
   dir.write(".out.dat.keep", "not a name of ours");
-  int live = ::open((dir / ".out.dat.Live12").c_str(), O_RDONLY | O_CLOEXEC);
+  dir.write(".out.dat.backup", "not a name of ours");
+  dir.write(".out.dat.gradebook-bak", "not a name of ours");
+  int live = ::open((dir / ".out.dat.gradebook-Live12").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(live, 0);
   ASSERT_EQ(::flock(live, LOCK_EX), 0);
   RunResult r = run_gradebook(dir.path(), "3\n1\n2\n50\n5\n");
   ::close(live);
   EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + "修改成功\n"))) << readable(r.out);
+  EXPECT_EQ(
+      entries(dir.path()),
+      (std::vector<std::string>{".out.dat.backup", ".out.dat.gradebook-Live12",
+                                ".out.dat.gradebook-bak", ".out.dat.keep", "out.dat", "out.txt"}));
+}
+
+// In a folder that several users share, a leftover of another user's run
+// is theirs: a modify leaves it.
+TEST(StaleTemporaryFile, AnotherUsersStays) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user (as CI does)";
+  TempDir dir;
+  dir.write("out.txt", kThree);
+  dir.write(".out.dat.gradebook-Theirs", "left by a killed run of nobody's");
+  ASSERT_EQ(::chown((dir / ".out.dat.gradebook-Theirs").c_str(), 65534, 65534), 0);  // nobody
+  RunResult r = run_gradebook(dir.path(), "3\n1\n2\n50\n5\n");
+  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + "修改成功\n"))) << readable(r.out);
   EXPECT_EQ(entries(dir.path()),
-            (std::vector<std::string>{".out.dat.Live12", ".out.dat.keep", "out.dat", "out.txt"}));
+            (std::vector<std::string>{".out.dat.gradebook-Theirs", "out.dat", "out.txt"}));
 }
 
 // A listing that starts while another run appends waits for the whole line:

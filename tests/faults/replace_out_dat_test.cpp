@@ -1,15 +1,21 @@
 // out.dat is replaced as a whole: its new bytes reach the disk before the
-// rename makes them the file, and the file keeps the permissions it had.
+// rename makes them the file, the rename reaches the disk too, a signal
+// that interrupts a read or a write changes nothing, and the file keeps
+// the permissions it had.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "e2e/scenario.h"
 #include "faults/fault_support.h"
+#include "support/gbk.h"
 #include "support/program.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -17,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const std::string kBook = "1  a     1.0  1\n2  b     2.0  2\n";
 const std::string kChange = "3\n1\n2\n60\n6\n";
@@ -24,55 +31,167 @@ const std::string kChange = "3\n1\n2\n60\n6\n";
 // Whether strace can trace a program here (ptrace may be forbidden).
 bool strace_works() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
 
-TEST(ReplacedOutDat, SyncedBeforeItsRename) {
-  if (testing_windows_build()) GTEST_SKIP() << "strace traces the Linux build";
-  if (!strace_works()) GTEST_SKIP() << "strace is not installed or may not trace here";
-  TempDir dir;
-  dir.write("out.txt", kBook);
-  const fs::path log = dir.path().string() + ".strace";
+// A modify of kBook by kChange run under strace with `options` (what to
+// trace or tamper with): how it ended, and the calls strace logged.
+struct TracedRun {
+  RunResult run;
+  std::vector<std::string> calls;
+  std::string all;  // the calls, a line each, for a failure's message
+};
+
+// How to start the program under strace with `options`, logging to `log`.
+Launch under_strace(const fs::path& log, const std::vector<std::string>& options) {
   // strace starts the program; -y names the file behind each descriptor.
-  Program strace{"/usr/bin/strace", "", false};
+  static Program strace{"/usr/bin/strace", "", false};
   Launch how;
   how.program = &strace;
   // LeakSanitizer cannot run under ptrace; the sanitized build's other
   // checks still do.
   const char* asan = std::getenv("ASAN_OPTIONS");
   how.env = {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0"};
-  how.args = {"-f",
-              "-y",
-              "-qq",
-              "-e",
-              "trace=fsync,fdatasync,rename,renameat,renameat2",
-              "-o",
-              log.string(),
-              "--",
-              program_under_test().exe};
-  RunResult r = RunningProgram(dir.path(), kChange, how).wait();
-  ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(dir.read("out.dat"), "1  a  1.0  1\n2  b  60.0  6\n");
+  how.args = {"-f", "-y", "-qq"};
+  how.args.insert(how.args.end(), options.begin(), options.end());
+  for (const std::string& arg : {"-o"s, log.string(), "--"s, program_under_test().exe}) {
+    how.args.push_back(arg);
+  }
+  return how;
+}
 
+TracedRun traced_modify(const TempDir& dir, std::vector<std::string> options) {
+  const fs::path log = dir.path().string() + ".strace";
+  TracedRun traced{RunningProgram(dir.path(), kChange, under_strace(log, options)).wait(), {}, {}};
   std::ifstream in(log);
-  std::vector<std::string> calls;
-  for (std::string line; std::getline(in, line);) calls.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    traced.calls.push_back(line);
+    traced.all += line + "\n";
+  }
   fs::remove(log);
-  auto find = [&](auto pred) {
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-      if (pred(calls[i])) return i;
-    }
-    return calls.size();
-  };
-  std::size_t rename = find([](const std::string& c) {
-    return c.find("rename") != std::string::npos && c.find("\"out.dat\"") != std::string::npos;
-  });
-  std::size_t sync = find([](const std::string& c) {
+  return traced;
+}
+
+// The first of `calls` from `from` on for which `pred` holds; calls.size() if none.
+template <typename Pred>
+std::size_t find_call(const std::vector<std::string>& calls, Pred pred, std::size_t from = 0) {
+  for (std::size_t i = from; i < calls.size(); ++i) {
+    if (pred(calls[i])) return i;
+  }
+  return calls.size();
+}
+
+bool renames_onto_out_dat(const std::string& call) {
+  return call.find("rename") != std::string::npos && call.find("\"out.dat\"") != std::string::npos;
+}
+
+#define SKIP_UNLESS_TRACEABLE()                                                 \
+  if (testing_windows_build()) GTEST_SKIP() << "strace traces the Linux build"; \
+  if (!strace_works()) GTEST_SKIP() << "strace is not installed or may not trace here"
+
+const std::string kSynced = "trace=fsync,fdatasync,rename,renameat,renameat2";
+
+TEST(ReplacedOutDat, SyncedBeforeItsRename) {
+  SKIP_UNLESS_TRACEABLE();
+  TempDir dir;
+  dir.write("out.txt", kBook);
+  TracedRun t = traced_modify(dir, {"-e", kSynced});
+  ASSERT_EQ(t.run.status, 0) << t.run.err;
+  ASSERT_EQ(dir.read("out.dat"), "1  a  1.0  1\n2  b  60.0  6\n");
+  std::size_t rename = find_call(t.calls, renames_onto_out_dat);
+  std::size_t sync = find_call(t.calls, [](const std::string& c) {
     // Each line starts with the process id (-f).
     return c.find("sync(") != std::string::npos && c.find("/.out.dat.") != std::string::npos &&
            c.ends_with("= 0");
   });
-  std::string all;
-  for (const std::string& c : calls) all += c + "\n";
-  ASSERT_LT(rename, calls.size()) << "no rename onto out.dat:\n" << all;
-  EXPECT_LT(sync, rename) << "the temporary file is not synced before the rename:\n" << all;
+  ASSERT_LT(rename, t.calls.size()) << "no rename onto out.dat:\n" << t.all;
+  EXPECT_LT(sync, rename) << "the temporary file is not synced before the rename:\n" << t.all;
+}
+
+// The rename is durable too: the folder that holds out.dat is synced after it.
+TEST(ReplacedOutDat, FolderSyncedAfterItsRename) {
+  SKIP_UNLESS_TRACEABLE();
+  TempDir dir;
+  dir.write("out.txt", kBook);
+  TracedRun t = traced_modify(dir, {"-e", kSynced});
+  ASSERT_EQ(t.run.status, 0) << t.run.err;
+  ASSERT_EQ(dir.read("out.dat"), "1  a  1.0  1\n2  b  60.0  6\n");
+  std::size_t rename = find_call(t.calls, renames_onto_out_dat);
+  ASSERT_LT(rename, t.calls.size()) << "no rename onto out.dat:\n" << t.all;
+  // The folder as -y names a descriptor of it. Appended: g++ 12 warns
+  // falsely (-Wrestrict) on "<" + path.
+  std::string folder = "<";
+  folder += fs::canonical(dir.path()).string();
+  folder += ">)";
+  std::size_t sync = find_call(
+      t.calls,
+      [&](const std::string& c) {
+        return c.find("fsync(") != std::string::npos && c.find(folder) != std::string::npos;
+      },
+      rename);
+  EXPECT_LT(sync, t.calls.size()) << "the folder is not synced after the rename:\n" << t.all;
+}
+
+// A read or a write that a signal interrupts (EINTR) before it moved a byte
+// is made again: every other read of out.txt and every other write (the
+// temporary file's and the screen's) interrupted, the modify still succeeds.
+TEST(ReplacedOutDat, InterruptedReadsAndWritesAreMadeAgain) {
+  SKIP_UNLESS_TRACEABLE();
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"writes", {"-e", "trace=write", "-e", "inject=write:error=EINTR:when=1+2"}},
+      // -P: the reads of out.txt alone; the loader's reads are not made again.
+      {"reads of out.txt",
+       {"-P", "", "-e", "trace=read", "-e", "inject=read:error=EINTR:when=1+2"}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("out.txt", kBook);
+    dir.write("out.dat", "earlier\n");
+    if (c.options[0] == "-P") c.options[1] = (fs::canonical(dir.path()) / "out.txt").string();
+    TracedRun t = traced_modify(dir, c.options);
+    EXPECT_EQ(t.run.out, gbk(whole_screen(kModifyByNumber + "修改成功\n"))) << readable(t.run.out);
+    EXPECT_EQ(t.run.status, 0) << t.run.err;
+    EXPECT_EQ(dir.read("out.dat"), "1  a  1.0  1\n2  b  60.0  6\n");
+    EXPECT_EQ(dir.read("out.txt"), kBook);
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+    EXPECT_NE(t.all.find("EINTR"), std::string::npos) << "nothing was interrupted:\n" << t.all;
+  }
+}
+
+// Between the close of its temporary file and the rename, a modify still
+// holds the file's lock: another modify starting then, which removes the
+// leftovers of killed runs, leaves it alone, and both changes are saved.
+TEST(ReplacedOutDat, SecondModifyDuringTheRenameLeavesTheFirstsFile) {
+  SKIP_UNLESS_TRACEABLE();
+  TempDir dir;
+  dir.write("out.txt", kBook);
+  const fs::path log = dir.path().string() + ".strace";
+  // The first modify stops for two seconds before its rename, its
+  // temporary file complete and closed.
+  RunningProgram first(dir.path(), kChange,
+                       under_strace(log, {"-e", "trace=rename,renameat,renameat2", "-e",
+                                          "inject=rename,renameat,renameat2:delay_enter=2000000"}));
+  auto temp_exists = [&] {
+    for (const std::string& name : entries(dir.path())) {
+      if (name.starts_with(".out.dat.")) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 1000 && !temp_exists() && !first.finished(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(temp_exists()) << "the first modify made no temporary file";
+  // Well past its write, sync and close, well before the rename goes on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  RunResult second = run_gradebook(dir.path(), kChange);
+  RunResult one = first.wait();
+  fs::remove(log);
+  const std::string saved = gbk(whole_screen(kModifyByNumber + "修改成功\n"));
+  EXPECT_EQ(second.out, saved) << readable(second.out);
+  EXPECT_EQ(one.out, saved) << readable(one.out);
+  EXPECT_EQ(dir.read("out.dat"), "1  a  1.0  1\n2  b  60.0  6\n");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
 }
 
 TEST(ReplacedOutDat, KeepsThePermissionsOfTheOldOne) {

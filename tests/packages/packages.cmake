@@ -61,6 +61,9 @@ if(GRADEBOOK_PACKAGE_TESTS)
   add_test(NAME packages.deb COMMAND ${check_package} deb ${deb} ${PROJECT_VERSION})
   add_test(NAME packages.tgz COMMAND ${check_package} tgz ${tgz} ${PROJECT_VERSION})
   set_tests_properties(packages.deb packages.tgz PROPERTIES FIXTURES_REQUIRED linux_packages)
+  # Making a package runs CPack over the whole build: the longest of them.
+  set_tests_properties(packages.make packages.man_english packages.man_chinese packages.deb
+                       packages.tgz PROPERTIES TIMEOUT 600)
 
   if(GRADEBOOK_WINDOWS_EXE)
     set(windows_package ${PROJECT_BINARY_DIR}/windows/${PROJECT_NAME}-${PROJECT_VERSION}-windows-x86_64)
@@ -80,8 +83,25 @@ if(GRADEBOOK_PACKAGE_TESTS)
     add_test(NAME windows.packages.installer COMMAND ${check_package} installer
              ${windows_package}.exe ${GRADEBOOK_WINE} ${PROJECT_VERSION} ${GRADEBOOK_SYSTEM_PYTHON})
     set_tests_properties(windows.packages.version_resource PROPERTIES FIXTURES_REQUIRED windows_zip)
+    # The installer's check again in a prefix of its own, made anew with
+    # HOME a folder of grade books that must stay as they were.
+    set(GRADEBOOK_WINE_PREFIX ${PROJECT_BINARY_DIR}/packages/home-check/wineprefix)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/wine.sh.in
+                   ${PROJECT_BINARY_DIR}/generated/home-check/wine.sh @ONLY)
+    file(COPY ${PROJECT_BINARY_DIR}/generated/home-check/wine.sh
+         DESTINATION ${PROJECT_BINARY_DIR}/packages/home-check
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                          WORLD_READ WORLD_EXECUTE)
+    add_test(NAME windows.packages.installer_leaves_home COMMAND ${check_package} home
+             ${windows_package}.exe ${PROJECT_BINARY_DIR}/packages/home-check/wine.sh
+             ${PROJECT_VERSION} ${GRADEBOOK_SYSTEM_PYTHON})
+    set_tests_properties(windows.packages.installer_leaves_home PROPERTIES
+                         FIXTURES_REQUIRED windows_packages TIMEOUT 300)
     set_tests_properties(windows.packages.installer PROPERTIES
                          FIXTURES_REQUIRED "wine;windows_packages")
+    set_tests_properties(windows.packages.make windows.packages.unzip
+                         windows.packages.version_resource windows.packages.installer
+                         PROPERTIES TIMEOUT 600)
     # The Windows end-to-end tests below run the .exe from the .zip, as users get it.
     set(windows_exe_under_test
         ${unzipped}/${PROJECT_NAME}-${PROJECT_VERSION}-windows-x86_64/gradebook.exe)

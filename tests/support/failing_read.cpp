@@ -2,10 +2,11 @@
 // test) to play a disk that fails: once GRADEBOOK_FAIL_READ_AT is set, a
 // read of a file named out.txt fails with EIO from that offset on; a read
 // across it first returns the bytes before it. Everything else reads as
-// usual. It also plays a system without the conversions: once
-// GRADEBOOK_NO_ICONV is set, iconv_open(3) fails.
+// usual. It also plays a disk that reports a write's failure only when the
+// file is closed (as network file systems may): once GRADEBOOK_FAIL_CLOSE is
+// set, close(2) of out.dat's temporary file (named .out.dat.*) closes it and
+// fails with EIO.
 #include <dlfcn.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,14 +18,17 @@ namespace {
 
 using ReadFn = ssize_t (*)(int, void*, size_t);
 
-bool names_out_txt(int fd) {
+// The name of the file behind `fd`, without its folder; empty if unknown.
+std::string file_name(int fd) {
   std::string link = "/proc/self/fd/" + std::to_string(fd);
   char target[4096];
   ssize_t n = ::readlink(link.c_str(), target, sizeof target);
-  constexpr std::string_view kName = "/out.txt";
-  return n >= static_cast<ssize_t>(kName.size()) &&
-         std::string_view(target + n - kName.size(), kName.size()) == kName;
+  if (n <= 0) return {};
+  std::string_view path(target, static_cast<size_t>(n));
+  return std::string(path.substr(path.rfind('/') + 1));
 }
+
+bool names_out_txt(int fd) { return file_name(fd) == "out.txt"; }
 
 }  // namespace
 
@@ -43,12 +47,13 @@ extern "C" ssize_t read(int fd, void* buf, size_t n) {
   return real(fd, buf, n);
 }
 
-extern "C" iconv_t iconv_open(const char* to, const char* from) {
-  using OpenFn = iconv_t (*)(const char*, const char*);
-  static const auto real = reinterpret_cast<OpenFn>(::dlsym(RTLD_NEXT, "iconv_open"));
-  if (std::getenv("GRADEBOOK_NO_ICONV") != nullptr) {
-    errno = EINVAL;
-    return reinterpret_cast<iconv_t>(-1);
+extern "C" int close(int fd) {
+  using CloseFn = int (*)(int);
+  static const auto real = reinterpret_cast<CloseFn>(::dlsym(RTLD_NEXT, "close"));
+  if (std::getenv("GRADEBOOK_FAIL_CLOSE") != nullptr && file_name(fd).starts_with(".out.dat.")) {
+    real(fd);
+    errno = EIO;
+    return -1;
   }
-  return real(to, from);
+  return real(fd);
 }

@@ -104,6 +104,11 @@ RunningProgram::RunningProgram(const std::filesystem::path& dir, std::string_vie
       struct rlimit limit = {value, value};
       if (setrlimit(resource, &limit) != 0) _exit(127);
     }
+    for (int sig : how.ignored_signals) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      if (sigaction(sig, &ignore, nullptr) != 0) _exit(127);
+    }
     if (how.user != 0 && (setgid(how.user) != 0 || setuid(how.user) != 0)) _exit(127);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);

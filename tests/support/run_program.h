@@ -54,6 +54,7 @@ struct Launch {
   // Resource limits set for the run alone (RLIMIT_AS, RLIMIT_FSIZE, ...).
   std::vector<std::pair<int, rlim_t>> limits;
   uid_t user = 0;  // when not 0, the run's user and group id (the test must be root)
+  std::vector<int> ignored_signals;  // set to SIG_IGN for the run, as nohup or trap '' does
 };
 
 // A run that the test may stop midway. Safe to start from several threads
