@@ -25,7 +25,7 @@ class TerminalConsole : public Console {
   void write_encoded(std::string_view text) override;
   std::string encoded(std::string_view gbk) override;
   void clear_screen() override;
-  void flush();
+  void flush() override;
 
  protected:
   bool fill(std::string& buf) override;

@@ -2,8 +2,12 @@
 // test) to play a disk that fails: once GRADEBOOK_FAIL_READ_AT is set, a
 // read of a file named out.txt fails with EIO from that offset on; a read
 // across it first returns the bytes before it. Everything else reads as
-// usual. It also plays a system without the conversions: once
-// GRADEBOOK_NO_ICONV is set, iconv_open(3) fails.
+// usual. It plays storage that tells a lost write late, as a network share
+// or a thin disk image does: once GRADEBOOK_FAIL_SYNC is set, fsync(2) and
+// fdatasync(2) of out.txt fail with EIO; once GRADEBOOK_FAIL_CLOSE is set,
+// close(2) of out.txt closes it and fails with EIO. It also plays a system
+// without the conversions: once GRADEBOOK_NO_ICONV is set, iconv_open(3)
+// fails.
 #include <dlfcn.h>
 #include <iconv.h>
 #include <unistd.h>
@@ -41,6 +45,47 @@ extern "C" ssize_t read(int fd, void* buf, size_t n) {
     if (pos >= 0 && static_cast<off_t>(n) > limit - pos) n = static_cast<size_t>(limit - pos);
   }
   return real(fd, buf, n);
+}
+
+namespace {
+
+// The real `name` of the C library, an int (int) call.
+int call_real(const char* name, int fd) {
+  using Fn = int (*)(int);
+  return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name))(fd);
+}
+
+bool fails(const char* setting, int fd) {
+  return std::getenv(setting) != nullptr && names_out_txt(fd);
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  if (fails("GRADEBOOK_FAIL_SYNC", fd)) {
+    errno = EIO;
+    return -1;
+  }
+  return call_real("fsync", fd);
+}
+
+extern "C" int fdatasync(int fd) {
+  if (fails("GRADEBOOK_FAIL_SYNC", fd)) {
+    errno = EIO;
+    return -1;
+  }
+  return call_real("fdatasync", fd);
+}
+
+extern "C" int close(int fd) {
+  // Closed all the same, as Linux closes a descriptor whose close fails.
+  bool fail = fails("GRADEBOOK_FAIL_CLOSE", fd);
+  int status = call_real("close", fd);
+  if (fail && status == 0) {
+    errno = EIO;
+    return -1;
+  }
+  return status;
 }
 
 extern "C" iconv_t iconv_open(const char* to, const char* from) {
