@@ -48,6 +48,7 @@ bool is_disk_file(int fd) { return GetFileType(handle_of(fd)) == FILE_TYPE_DISK;
 int open_disk_file(const char* path, int flags, int mode = 0) {
   int fd = -1;
   Try opened = wait_while_busy([&] {
+    _doserrno = 0;  // set only by a refusal of the system's
     fd = ::_open(path, flags | _O_BINARY | _O_NOINHERIT, mode);
     if (fd >= 0) return Try::done;
     return _doserrno == ERROR_SHARING_VIOLATION ? Try::busy : Try::failed;

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 #include "e2e/scenario.h"
 #include "records/file_encoding.h"
@@ -21,7 +20,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kBom(kUtf8Bom);
-const std::string kAppendFailed = "无法写入 out.txt，记录未保存！\n";
 
 struct Case {
   const char* name;
@@ -45,12 +43,7 @@ void check(const Case& c) {
   run.send("1\n5 " + gbk(c.name_typed) + " 2 ");
   const std::string asked = written_screen(kPrompts);
   const std::string time_asked = asked.substr(0, asked.find(gbk(kTime)) + gbk(kTime).size());
-  for (auto end = std::chrono::steady_clock::now() + 30s;
-       !run.output_so_far().ends_with(time_asked) && !run.finished() &&
-       std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(2ms);
-  }
-  ASSERT_TRUE(run.output_so_far().ends_with(time_asked)) << readable(run.output_so_far());
+  ASSERT_TRUE(run.shows(time_asked, 30s)) << readable(run.output_so_far());
   if (c.saved) {
     dir.write("out.txt.saving", *c.saved);
     fs::rename(dir / "out.txt.saving", dir / "out.txt");
@@ -59,7 +52,7 @@ void check(const Case& c) {
   }
   run.send("2\n\n");
   RunResult r = run.wait();
-  EXPECT_EQ(r.out, written_screen(kPrompts + (c.saves ? "" : kAppendFailed))) << readable(r.out);
+  EXPECT_EQ(r.out, written_screen(kPrompts + (c.saves ? "" : kNotSaved))) << readable(r.out);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("out.txt"), c.after + as_written(c.line)) << readable(dir.read("out.txt"));
 }

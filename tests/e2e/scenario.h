@@ -18,6 +18,8 @@ inline const std::string kTime = "输入添加成绩的时间：";
 inline const std::string kPrompts = kNum + kName + kScore + kTime;
 inline const std::string kBad = "输入有误，请重新输入！\n";
 inline const std::string kUnsaveable = "姓名含有无法保存的字符，请重新输入！\n";
+// The add's record is not saved.
+inline const std::string kNotSaved = "无法写入 out.txt，记录未保存！\n";
 
 // The screen up to and including the choice prompt.
 std::string start_screen();

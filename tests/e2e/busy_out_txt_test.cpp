@@ -1,7 +1,9 @@
 // Another program holds out.txt's lock: the run says so once, after a
 // second, and goes on once the lock is free; after thirty seconds in all
 // it stops waiting, and out.txt is a file that cannot be opened (for the
-// append, the record is not saved).
+// append, the record is not saved). The Windows build under Wine meets the
+// same: Wine keeps its locks as POSIX locks, so a lock on the appenders'
+// byte here is one there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -12,8 +14,8 @@
 #include <thread>
 
 #include "e2e/scenario.h"
-#include "faults/fault_support.h"
 #include "support/gbk.h"
+#include "support/program.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +25,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 const std::string kBook = "1  a     1.0  1\n";
-const std::string kAdded = "5  e     2.0  2\n";
+const std::string kAdded = as_written("5  e     2.0  2\n");
 const std::string kBusy = "out.txt 正被其他程序使用，请稍候……\n";
 const std::string kListed = "\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n";
 
@@ -34,7 +36,17 @@ class HeldLock {
   explicit HeldLock(const TempDir& dir)
       : fd_(::open((dir / "out.txt").c_str(), O_RDWR | O_CLOEXEC)) {
     EXPECT_GE(fd_, 0);
-    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    if (!testing_windows_build()) {
+      EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+      return;
+    }
+    // The one byte that the Windows build's appenders lock, far past the data.
+    struct flock byte {};
+    byte.l_type = F_WRLCK;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = off_t{0x7fffffff} << 32;
+    byte.l_len = 1;
+    EXPECT_EQ(::fcntl(fd_, F_SETLK, &byte), 0);
   }
   ~HeldLock() { release(); }
   HeldLock(const HeldLock&) = delete;
@@ -47,18 +59,6 @@ class HeldLock {
  private:
   int fd_;
 };
-
-// Waits until the run's output ends with `text`, or `limit` has passed;
-// whether it did.
-bool shows(const RunningProgram& run, const std::string& text, Clock::duration limit = 60s) {
-  const Clock::time_point end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (run.output_so_far().ends_with(text)) return true;
-    if (run.finished()) return run.output_so_far().ends_with(text);
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
-}
 
 Launch piped() {
   Launch how;
@@ -76,7 +76,7 @@ TEST(BusyOutTxt, WaitIsToldAfterASecondThenGoesOn) {
     std::string after;
   } cases[] = {
       {"2\n", kListed, kBook},
-      {"1\n5 e 2 2\n\n", kAddPrompts, kBook + kAdded},
+      {"1\n5 e 2 2\n\n", kPrompts, kBook + kAdded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -85,13 +85,14 @@ TEST(BusyOutTxt, WaitIsToldAfterASecondThenGoesOn) {
     HeldLock lock(dir);
     Clock::time_point start = Clock::now();
     RunningProgram run(dir.path(), c.input);
-    ASSERT_TRUE(shows(run, gbk(start_screen() + kBusy), 20s)) << readable(run.output_so_far());
+    ASSERT_TRUE(run.shows(as_written(gbk(start_screen() + kBusy)), 20s))
+        << readable(run.output_so_far());
     Clock::duration told_after = Clock::now() - start;
     EXPECT_GE(told_after, 1s);
     EXPECT_LT(told_after, 10s);
     lock.release();
     RunResult r = run.wait();
-    EXPECT_EQ(r.out, gbk(whole_screen(kBusy + c.shown))) << readable(r.out);
+    EXPECT_EQ(r.out, written_screen(kBusy + c.shown)) << readable(r.out);
     EXPECT_EQ(dir.read("out.txt"), c.after);
   }
 }
@@ -103,15 +104,16 @@ TEST(BusyOutTxt, ToldOncePerRun) {
   auto lock = std::make_unique<HeldLock>(dir);
   RunningProgram run(dir.path(), "", piped());
   run.send("1\n5 e 2 ");
-  ASSERT_TRUE(shows(run, gbk(start_screen() + kBusy), 20s)) << readable(run.output_so_far());
+  ASSERT_TRUE(run.shows(as_written(gbk(start_screen() + kBusy)), 20s))
+      << readable(run.output_so_far());
   lock.reset();
-  ASSERT_TRUE(shows(run, gbk(start_screen() + kBusy + kAddPrompts), 20s));
+  ASSERT_TRUE(run.shows(as_written(gbk(start_screen() + kBusy + kPrompts)), 20s));
   lock = std::make_unique<HeldLock>(dir);
   run.send("2\n\n");
   std::this_thread::sleep_for(1500ms);
   lock.reset();
   RunResult r = run.wait();
-  EXPECT_EQ(r.out, gbk(whole_screen(kBusy + kAddPrompts))) << readable(r.out);
+  EXPECT_EQ(r.out, written_screen(kBusy + kPrompts)) << readable(r.out);
   EXPECT_EQ(dir.read("out.txt"), kBook + kAdded);
 }
 
@@ -131,7 +133,7 @@ TEST(BusyOutTxt, WaitEndsAfterThirtySeconds) {
       {"3\n1\n1\n50\n5\n", kBusy + cannot},
       {"4\n1\n1\n", kBusy + cannot},
       {"5\n", kBusy + cannot},
-      {"1\n5 e 2 2\n\n", kBusy + cannot + kAddPrompts + kAppendFailed},
+      {"1\n5 e 2 2\n\n", kBusy + cannot + kPrompts + kNotSaved},
   };
   std::vector<std::unique_ptr<RunningProgram>> runs;
   const Clock::time_point start = Clock::now();
@@ -143,21 +145,21 @@ TEST(BusyOutTxt, WaitEndsAfterThirtySeconds) {
   appended.write("out.txt", kBook);
   RunningProgram append(appended.path(), "", piped());
   append.send("1\n5 e 2 ");
-  ASSERT_TRUE(shows(append, gbk(start_screen() + kAddPrompts), 20s));
+  ASSERT_TRUE(append.shows(as_written(gbk(start_screen() + kPrompts)), 20s));
   HeldLock append_lock(appended);
   const Clock::time_point append_start = Clock::now();
   append.send("2\n\n");
 
   for (std::size_t i = 0; i < runs.size(); ++i) {
     RunResult r = runs[i]->wait();
-    EXPECT_EQ(r.out, gbk(whole_screen(readers[i].shown))) << readers[i].input << readable(r.out);
+    EXPECT_EQ(r.out, written_screen(readers[i].shown)) << readers[i].input << readable(r.out);
     EXPECT_EQ(r.status, 0);
   }
   EXPECT_GE(Clock::now() - start, 30s);
   RunResult r = append.wait();
   EXPECT_GE(Clock::now() - append_start, 30s);
   EXPECT_LT(Clock::now() - append_start, 45s);
-  EXPECT_EQ(r.out, gbk(whole_screen(kAddPrompts + kBusy + kAppendFailed))) << readable(r.out);
+  EXPECT_EQ(r.out, written_screen(kPrompts + kBusy + kNotSaved)) << readable(r.out);
   EXPECT_EQ(held.read("out.txt"), kBook);
   EXPECT_EQ(appended.read("out.txt"), kBook);
   EXPECT_FALSE(held.exists("out.dat"));
