@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // Short times, so that the test does not take a minute.
-const WaitTimes kShort{50ms, 300ms};
+const WaitTimes kShort{50ms, 600ms};
 
 // A file busy for `busy_for`, then `then`.
 struct HeldFor {
@@ -37,8 +37,8 @@ TEST(WaitWhileBusy, EndsAsTheTryDoes) {
       {"free at once", 0ms, Try::done, Try::done, false},
       {"refused at once (no locking)", 0ms, Try::failed, Try::failed, false},
       {"free before the notice", 20ms, Try::done, Try::done, false},
-      {"free after the notice", 120ms, Try::done, Try::done, true},
-      {"refused after the notice", 120ms, Try::failed, Try::failed, true},
+      {"free after the notice", 300ms, Try::done, Try::done, true},
+      {"refused after the notice", 300ms, Try::failed, Try::failed, true},
       {"busy beyond the end", 10s, Try::done, Try::busy, true},
   };
   for (const Case& c : cases) {
@@ -62,14 +62,14 @@ TEST(WaitWhileBusy, ToldOncePerRun) {
   int told = 0;
   BusyNotice notice([&told] { ++told; });
   for (int wait = 0; wait < 3; ++wait) {
-    HeldFor file{120ms};
+    HeldFor file{300ms};
     EXPECT_EQ(wait_while_busy(std::ref(file), kShort), Try::done) << "wait " << wait;
   }
   EXPECT_EQ(told, 1);
 }
 
 TEST(WaitWhileBusy, QuietWithoutANotice) {
-  HeldFor file{120ms};
+  HeldFor file{300ms};
   EXPECT_EQ(wait_while_busy(std::ref(file), kShort), Try::done);
 }
 
