@@ -1,6 +1,9 @@
 // out.txt saved over (an editor or a sync client saves by rename) or
 // removed while the add's questions are open: the record goes into the
-// out.txt there is once the answers are in, never into the old file.
+// out.txt there is once the answers are in, never into the old file. For
+// the Windows build the file is moved and removed by a Windows program
+// (cmd under Wine), which Windows would refuse while the add held out.txt
+// open without leave to delete it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,6 +34,28 @@ struct Case {
   std::string line = "";  // the appended line, with '\n' line breaks
 };
 
+// Saves `saved` over out.txt by rename, or removes out.txt when nullopt, as
+// a program of the build's own system does.
+void save_over(const TempDir& dir, const std::optional<std::string>& saved) {
+  if (saved) dir.write("out.txt.saving", *saved);
+  if (!testing_windows_build()) {
+    if (saved) {
+      fs::rename(dir / "out.txt.saving", dir / "out.txt");
+    } else {
+      fs::remove(dir / "out.txt");
+    }
+    return;
+  }
+  const Program cmd{"cmd", program_under_test().runner, true};
+  Launch how;
+  how.program = &cmd;
+  how.args = saved ? std::vector<std::string>{"/c", "move", "/y", "out.txt.saving", "out.txt"}
+                   : std::vector<std::string>{"/c", "del", "out.txt"};
+  RunningProgram(dir.path(), "", how).wait();
+  EXPECT_EQ(dir.exists("out.txt.saving"), false) << "the save was refused";
+  EXPECT_EQ(dir.exists("out.txt"), saved.has_value()) << "the removal was refused";
+}
+
 // Runs an add that stops before its last answer, changes out.txt as `c`
 // says, then gives the answer.
 void check(const Case& c) {
@@ -44,12 +69,7 @@ void check(const Case& c) {
   const std::string asked = written_screen(kPrompts);
   const std::string time_asked = asked.substr(0, asked.find(gbk(kTime)) + gbk(kTime).size());
   ASSERT_TRUE(run.shows(time_asked, 30s)) << readable(run.output_so_far());
-  if (c.saved) {
-    dir.write("out.txt.saving", *c.saved);
-    fs::rename(dir / "out.txt.saving", dir / "out.txt");
-  } else {
-    fs::remove(dir / "out.txt");
-  }
+  save_over(dir, c.saved);
   run.send("2\n\n");
   RunResult r = run.wait();
   EXPECT_EQ(r.out, written_screen(kPrompts + (c.saves ? "" : kNotSaved))) << readable(r.out);
