@@ -81,6 +81,15 @@ class Model {
     for (char c : t) {
       if (control(c)) return {NameStatus::unsaveable, {}};
     }
+    // GBK characters only: ASCII, 0x80, a lead byte and a trail byte.
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (byte(t[i]) <= 0x80) continue;
+      if (byte(t[i]) == 0xFF || i + 1 == t.size() || byte(t[i + 1]) < 0x40 ||
+          byte(t[i + 1]) == 0x7F || byte(t[i + 1]) == 0xFF) {
+        return {NameStatus::unsaveable, {}};
+      }
+      ++i;
+    }
     if (t.size() > 31) return {NameStatus::too_long, {}};
     return {NameStatus::ok, std::string(t)};
   }

@@ -40,8 +40,20 @@ class Console {
     if (c != kEnd) ++pos_;
     return c;
   }
+  // At the end of a run: throws away the input that was typed ahead and
+  // that no read took, when it comes from a terminal, so that it does not
+  // go to the shell as commands; a file or a pipe keeps it. Returns how
+  // many of the lines thrown away hold more than spaces and tabs.
+  virtual std::size_t drop_unused_input() { return 0; }
 
  protected:
+  // Takes the input given and not yet consumed out of the console.
+  std::string take_unread() {
+    std::string rest = buf_.substr(pos_);
+    buf_.clear();
+    pos_ = 0;
+    return rest;
+  }
   // Appends more input bytes to `buf`; false once input is over. Called
   // only when every byte already given has been consumed.
   virtual bool fill(std::string& buf) = 0;

@@ -52,9 +52,10 @@ std::optional<std::string> ask_name(Console& con, std::string_view prompt, const
   }
 }
 
-void warn_unreadable(Console& con, std::size_t position) {
+void warn_unreadable(Console& con, std::size_t position, bool read_error) {
   std::string line(texts::kUnreadableBefore);
   line += std::to_string(position);
   line += texts::kUnreadableAfter;
+  if (!read_error) line += texts::kRecordForm;
   con.write(line);
 }

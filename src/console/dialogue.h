@@ -24,5 +24,7 @@ std::optional<std::string> ask_name(Console& con, std::string_view prompt,
                                     const NameCheck& check = {});
 
 // Tells that the record at `position` (from 1) of out.txt could not be
-// read and that the rest of the file is ignored.
-void warn_unreadable(Console& con, std::size_t position);
+// read and that the rest of the file is ignored; unless a read error was
+// the cause, also what a record is, so that a header row from a
+// spreadsheet explains itself.
+void warn_unreadable(Console& con, std::size_t position, bool read_error);

@@ -14,6 +14,8 @@ namespace encoding {
 // such a byte (an int, so that a console's end of input is neither).
 constexpr bool is_gbk_lead(int c) { return c >= 0x81 && c <= 0xFE; }
 constexpr bool is_gbk_trail(int c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+// The bytes that are a GBK character alone: ASCII, and 0x80, the euro sign.
+constexpr bool is_gbk_single(int c) { return c >= 0 && c <= 0x80; }
 
 // GBK text to UTF-8, for output. Each call takes whole texts: a byte that
 // is not part of a GBK character becomes U+FFFD and the rest goes on.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "console/token_reader.h"
 #include "operations/operations.h"
@@ -65,6 +66,13 @@ void choose(Console& con) {
     } catch (const std::bad_alloc&) {
       con.write(texts::kOutOfMemory);
     }
+  }
+  // One operation per run: rows pasted for more would go to the shell.
+  if (std::size_t unused = con.drop_unused_input(); unused > 0) {
+    std::string line(texts::kUnusedInputBefore);
+    line += std::to_string(unused);
+    line += texts::kUnusedInputAfter;
+    con.write(line);
   }
   con.write(texts::kBanner);
 }

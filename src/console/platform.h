@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -23,8 +24,17 @@ Charset output_charset();
 Charset input_charset();
 // Whether standard output is a terminal (a screen to clear).
 bool output_is_terminal();
-// Clears the terminal; only called when output_is_terminal().
+// Clears the terminal; only called when output_is_terminal(). A terminal
+// that cannot clear (TERM unset, empty or dumb, as in an editor's shell
+// buffer) is sent nothing.
 void clear_terminal();
+// Whether standard input is a terminal (a console), where input that the
+// program leaves unread goes to the shell once the run ends.
+bool input_is_terminal();
+// Appends to `into` the input already waiting at the terminal, without
+// waiting for more, then drops what is left there (a row without a line
+// break); only called when input_is_terminal().
+void drop_waiting_input(std::string& into);
 // Reads up to `n` bytes of standard input; 0 once input is over.
 std::size_t read_input(char* buf, std::size_t n);
 // Writes all of `bytes` to standard output; false when output is gone.

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <strings.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,12 +15,14 @@
 
 #include "console/locale_name.h"
 #include "console/platform.h"
+#include "console/terminal_type.h"
 
 namespace platform {
 
 namespace {
 
 Charset charset = Charset::gbk;
+bool can_clear = false;
 
 // The name that setlocale(LC_CTYPE, "") looks at: the first of LC_ALL,
 // LC_CTYPE and LANG that is set and not empty.
@@ -75,6 +78,7 @@ void start_console() {
   // Nor a file-size limit: the write fails with EFBIG and is told as a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
   charset = locale_charset();
+  can_clear = terminal_can_clear(std::getenv("TERM"));
 }
 
 Charset output_charset() { return charset; }
@@ -82,7 +86,34 @@ Charset input_charset() { return charset; }
 
 bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
-void clear_terminal() { write_output("\x1b[H\x1b[2J"); }
+void clear_terminal() {
+  if (can_clear) write_output("\x1b[H\x1b[2J");
+}
+
+bool input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+void drop_waiting_input(std::string& into) {
+  // Run in the background, the input waiting is the foreground job's; a
+  // terminal that is no controlling one has no foreground to ask about.
+  pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  if (foreground != -1 && foreground != ::getpgrp()) return;
+  // A poll that does not wait: only what is there already. A terminal is
+  // readable once a whole line is there, so a row without a line break is
+  // left to the flush.
+  char buf[4096];
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  while (true) {
+    int ready = ::poll(&p, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready != 1 || (p.revents & POLLIN) == 0) break;
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    // 0: the end of input (Ctrl-D, a hang-up); what follows is dropped unread.
+    if (n <= 0) break;
+    into.append(buf, static_cast<std::size_t>(n));
+  }
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
 
 std::size_t read_input(char* buf, std::size_t n) {
   while (true) {

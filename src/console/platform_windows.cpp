@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/platform.h"
 #include "console/utf8.h"
@@ -108,6 +109,32 @@ bool output_is_terminal() { return output_console; }
 void clear_terminal() {
   // The screen is only a nicety: a missing command processor changes nothing else.
   [[maybe_unused]] int status = std::system("cls");
+}
+
+bool input_is_terminal() { return input_console; }
+
+void drop_waiting_input(std::string& into) {
+  into += pending;
+  pending.clear();
+  cut_surrogate.clear();
+  // The keys typed ahead that no read has taken yet, Enter as a line break;
+  // looked at without waiting, then flushed with the rest.
+  DWORD count = 0;
+  if (GetNumberOfConsoleInputEvents(input, &count) && count > 0) {
+    std::vector<INPUT_RECORD> events(count);
+    DWORD got = 0;
+    if (PeekConsoleInputW(input, events.data(), count, &got)) {
+      std::u16string typed;
+      for (DWORD i = 0; i < got; ++i) {
+        const INPUT_RECORD& e = events[i];
+        if (e.EventType != KEY_EVENT || !e.Event.KeyEvent.bKeyDown) continue;
+        wchar_t c = e.Event.KeyEvent.uChar.UnicodeChar;
+        if (c != 0) typed += c == L'\r' ? u'\n' : static_cast<char16_t>(c);
+      }
+      into += utf16_to_utf8(typed);
+    }
+  }
+  FlushConsoleInputBuffer(input);
 }
 
 std::size_t read_input(char* buf, std::size_t n) {

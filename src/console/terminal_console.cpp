@@ -4,6 +4,7 @@
 
 #include "console/platform.h"
 #include "console/shown_name.h"
+#include "console/unused_input.h"
 
 namespace {
 // What a UTF-8 console shows for a byte it must not get.
@@ -73,6 +74,16 @@ void TerminalConsole::clear_screen() {
   if (!output_is_terminal_) return;
   flush();
   platform::clear_terminal();
+}
+
+std::size_t TerminalConsole::drop_unused_input() {
+  if (!platform::input_is_terminal()) return 0;
+  // Converted or not, the bytes are only counted, never shown.
+  std::string unused = take_unread();
+  unused += raw_;
+  raw_.clear();
+  platform::drop_waiting_input(unused);
+  return count_unused_lines(unused);
 }
 
 void TerminalConsole::flush() { out_.flush(); }

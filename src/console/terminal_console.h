@@ -25,6 +25,7 @@ class TerminalConsole : public Console {
   void write_encoded(std::string_view text) override;
   std::string encoded(std::string_view gbk) override;
   void clear_screen() override;
+  std::size_t drop_unused_input() override;
   void flush() override;
 
  protected:

@@ -16,6 +16,7 @@ struct Token {
   std::string text;       // at most `keep` bytes of it
   bool overlong = false;  // the token went on past `keep` bytes
   bool has_control = false;
+  bool not_gbk = false;  // a byte stands on no GBK character
 };
 
 // Skips whitespace and reads the token after it; false at end of input.
@@ -40,6 +41,11 @@ bool next_token(Console& con, std::size_t keep, Token& t) {
       if (started) break;
       continue;
     } else {
+      // A lead byte without its trail byte (a GB18030 four-byte sequence
+      // has a digit second), or 0xFF.
+      if (after_lead || !(encoding::is_gbk_single(c) || encoding::is_gbk_lead(c))) {
+        t.not_gbk = true;
+      }
       after_lead = encoding::is_gbk_lead(c);
     }
     started = true;
@@ -50,6 +56,7 @@ bool next_token(Console& con, std::size_t keep, Token& t) {
       t.overlong = true;
     }
   }
+  if (after_lead) t.not_gbk = true;  // the token ends with a lead byte
   return started;
 }
 
@@ -77,7 +84,7 @@ Read<float> read_score(Console& con) {
 NameRead read_name(Console& con) {
   Token t;
   if (!next_token(con, kMaxNameBytes, t)) return {};
-  if (t.has_control) return {NameStatus::unsaveable, {}};
+  if (t.has_control || t.not_gbk) return {NameStatus::unsaveable, {}};
   if (t.overlong) return {NameStatus::too_long, {}};
   return {NameStatus::ok, std::move(t.text)};
 }

@@ -32,7 +32,9 @@ struct NameRead {
   std::string value;  // 1 to 31 bytes, no NUL, when ok
 };
 // A run of non-whitespace bytes. One that holds a control byte (NUL, ESC,
-// any byte below 0x20, DEL) is unsaveable (this wins over too long).
+// any byte below 0x20, DEL), or that is not a sequence of GBK characters
+// (ASCII, 0x80, a lead byte and a trail byte), is unsaveable (this wins
+// over too long): a byte a console can type but a look-up can never match.
 NameRead read_name(Console& con);
 
 // The very next byte, whitespace included, or Console::kEnd.

@@ -39,6 +39,14 @@ Utf8Prefix utf8_prefix(std::string_view s) {
   return {follow + 1, Utf8Kind::whole};
 }
 
+char32_t utf8_code_point(std::string_view s, std::size_t length) {
+  auto byte = [s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t c = byte(0) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (byte(i) & 0x3F);
+  return c;
+}
+
 std::u16string utf8_to_utf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
@@ -47,10 +55,7 @@ std::u16string utf8_to_utf16(std::string_view utf8) {
     if (p.kind != Utf8Kind::whole) {
       out += u'\uFFFD';
     } else {
-      auto byte = [utf8](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-      static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-      char32_t c = byte(0) & kLeadBits[p.length];
-      for (std::size_t i = 1; i < p.length; ++i) c = (c << 6) | (byte(i) & 0x3F);
+      char32_t c = utf8_code_point(utf8, p.length);
       if (c < 0x10000) {
         out += static_cast<char16_t>(c);
       } else {

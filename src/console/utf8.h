@@ -19,6 +19,9 @@ struct Utf8Prefix {
 
 // How the bytes at the start of `s` (not empty) form a UTF-8 sequence.
 Utf8Prefix utf8_prefix(std::string_view s);
+// The code point of the whole character that starts `s`, `length` bytes
+// long (as utf8_prefix found it).
+char32_t utf8_code_point(std::string_view s, std::size_t length);
 
 // The console of Windows speaks UTF-16 at any code page; these take the
 // program's UTF-8 to it and back, on every platform so that they are tested.

@@ -36,6 +36,7 @@ struct Existing {
   // one can, or when the file cannot be read at all (then it is added to as
   // before).
   std::size_t unreadable_at = 0;
+  bool read_error = false;  // whether a read error made it unreadable
 };
 
 // Reads out.txt through as any reader reads it; `in` is nullopt when it
@@ -52,6 +53,7 @@ Existing read_existing(std::optional<InputFile> in) {
   while (reader.read(batch, kBatch, texts) != 0) {
   }
   if (reader.unreadable()) e.unreadable_at = reader.count() + 1;
+  e.read_error = reader.read_error();
   return e;
 }
 
@@ -107,7 +109,7 @@ void input(Console& con) {
   if (!can_add) {
     con.write(texts::kCannotOpen);
   } else if (checked.existing.unreadable_at != 0) {
-    warn_unreadable(con, checked.existing.unreadable_at);
+    warn_unreadable(con, checked.existing.unreadable_at, checked.existing.read_error);
     con.write(texts::kAppendFailed);
     return;
   }

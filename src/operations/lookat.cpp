@@ -17,7 +17,7 @@ void lookat(Console& con) {
     con.write(texts::kCannotOpen);
     return;
   }
-  if (list->unreadable_at != 0) warn_unreadable(con, list->unreadable_at);
+  if (list->unreadable_at != 0) warn_unreadable(con, list->unreadable_at, list->read_error);
 
   auto way = ask_int(con, texts::kLookWay);
   if (!way || (*way != 1 && *way != 2)) return;

@@ -18,7 +18,7 @@ void modify(Console& con) {
     return;
   }
   if (list->unreadable_at != 0) {
-    warn_unreadable(con, list->unreadable_at);
+    warn_unreadable(con, list->unreadable_at, list->read_error);
     return;
   }
 
@@ -46,6 +46,8 @@ void modify(Console& con) {
 
   // out.dat in out.txt's encoding, its names copied as they are.
   std::string_view head = list->form.bom ? kUtf8Bom : std::string_view();
-  con.write(write_modified_copy(kOutDat, *list, f.at, changed, head) ? texts::kModified
-                                                                     : texts::kSaveFailed);
+  Replaced saved = write_modified_copy(kOutDat, *list, f.at, changed, head);
+  con.write(saved ? texts::kModified : texts::kSaveFailed);
+  // The one failure that the user can mend at once: say how.
+  if (saved.held_open) con.write(texts::kOutDatHeldOpen);
 }

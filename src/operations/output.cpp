@@ -22,5 +22,5 @@ void output(Console& con) {
       out.done(put_line(out.room(kMaxLineBytes), kListingLine, s, &t));
     });
   }
-  if (reader->unreadable()) warn_unreadable(con, reader->count() + 1);
+  if (reader->unreadable()) warn_unreadable(con, reader->count() + 1, reader->read_error());
 }

@@ -85,7 +85,7 @@ void subsection(Console& con) {
   for_each_shown(*reader, names, [&bands](const student& s, const RecordText& t) {
     if (t.band != kNoBand) bands[t.band].add(s, t);
   });
-  if (reader->unreadable()) warn_unreadable(con, reader->count() + 1);
+  if (reader->unreadable()) warn_unreadable(con, reader->count() + 1, reader->read_error());
 
   BlockWriter out(names);
   for (std::uint8_t band = 0; band < kNoBand; ++band) {

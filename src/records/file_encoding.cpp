@@ -9,6 +9,16 @@ constexpr std::string_view kEuro = "\xE2\x82\xAC";
 
 constexpr std::size_t kPaddedWidth = 4;
 
+// CJK ideographs: the unified ones and their first extension.
+constexpr bool is_ideograph(char32_t c) {
+  return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF);
+}
+// The characters of Chinese and Japanese text beside them: CJK punctuation,
+// kana and the full-width forms.
+constexpr bool is_east_asian(char32_t c) {
+  return (c >= 0x3000 && c <= 0x30FF) || (c >= 0xFF00 && c <= 0xFFEF) || is_ideograph(c);
+}
+
 }  // namespace
 
 FileForm detect_file_form(std::string_view start, bool whole) {
@@ -17,7 +27,10 @@ FileForm detect_file_form(std::string_view start, bool whole) {
   // file cannot.
   const bool cut = !whole || start.size() > kEncodingProbeBytes;
   start = start.substr(0, kEncodingProbeBytes);
-  unsigned three_byte = 0;
+  // GBK bytes can be well-formed UTF-8 by chance, but then mostly of other
+  // scripts (岑光春 reads as a Batak and a Tifinagh letter), while a Chinese
+  // grade book in UTF-8 is mostly Chinese text.
+  std::size_t ideographs = 0, east_asian = 0, other_wide = 0;
   for (std::size_t i = 0; i < start.size();) {
     if (static_cast<unsigned char>(start[i]) < 0x80) {
       ++i;
@@ -26,10 +39,14 @@ FileForm detect_file_form(std::string_view start, bool whole) {
     Utf8Prefix p = utf8_prefix(start.substr(i));
     if (p.kind == Utf8Kind::cut && cut) break;
     if (p.kind != Utf8Kind::whole) return {};
-    three_byte += p.length == 3;
+    const char32_t c = utf8_code_point(start.substr(i), p.length);
     i += p.length;
+    if (c < 0x800) continue;  // accented letters, Greek, Cyrillic: neither side
+    ideographs += is_ideograph(c);
+    ++(is_east_asian(c) ? east_asian : other_wide);
   }
-  return three_byte >= 2 ? FileForm{FileEncoding::utf8, false} : FileForm{};
+  return ideographs >= 1 && east_asian > other_wide ? FileForm{FileEncoding::utf8, false}
+                                                    : FileForm{};
 }
 
 std::size_t gbk_length(std::string_view utf8_name) {

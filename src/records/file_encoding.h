@@ -25,10 +25,11 @@ inline constexpr std::size_t kEncodingProbeBytes = 64 * 1024;
 // The encoding of a file that starts with `start`: all of the file when
 // `whole`, otherwise at least kEncodingProbeBytes of it. UTF-8 when it
 // starts with the byte-order mark, or when its first kEncodingProbeBytes,
-// less a character cut by their end, are well-formed UTF-8 and hold at
-// least two three-byte sequences (every Chinese character is one; GBK text
-// rarely forms one). Anything else, an empty or ASCII-only file included,
-// is GBK.
+// less a character cut by their end, are well-formed UTF-8, hold at least
+// one CJK ideograph (U+3400 to U+4DBF, U+4E00 to U+9FFF), and hold more
+// ideographs, CJK punctuation (U+3000 to U+303F), kana (U+3040 to U+30FF)
+// and full-width forms (U+FF00 to U+FFEF) than other characters from
+// U+0800 up. Anything else, an empty or ASCII-only file included, is GBK.
 FileForm detect_file_form(std::string_view start, bool whole);
 
 // The bytes of a name in a UTF-8 file once in GBK: one for ASCII and for

@@ -131,6 +131,16 @@ class AppendFile {
 // is not told.
 void sync_folder_of(const char* path);
 
+// How replacing a file ended: done, or not, and then whether the reason is
+// another program holding the file open (on Windows an open file without
+// leave to delete it, as Excel keeps the workbook it shows, cannot be
+// replaced), so that the user can be told to close it.
+struct Replaced {
+  bool done = false;
+  bool held_open = false;
+  explicit operator bool() const { return done; }
+};
+
 // A file written anew as a whole. The bytes go to a temporary file beside
 // it, which replaces the file only once complete and synced; until then,
 // and on any failure, the old file stays exactly as it was. The temporary
@@ -159,8 +169,8 @@ class ReplaceFile {
 
   // Writes bytes to the temporary file; a failure is remembered for commit().
   void write(std::string_view bytes);
-  // Syncs the temporary file and renames it over the file; false on any failure.
-  bool commit();
+  // Syncs the temporary file and renames it over the file; not done on any failure.
+  Replaced commit();
 
  private:
   ReplaceFile(int fd, std::string path, std::string temp)

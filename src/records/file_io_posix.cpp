@@ -174,9 +174,6 @@ void unguard_temp() {
 
 // --- Temporary files of ours ---
 
-// ".out.dat.XXXXXX" for out.dat: the name mkstemp makes from the pattern below.
-constexpr std::size_t kTempSuffix = 6;
-
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -188,17 +185,17 @@ bool still_named(int fd, const char* path) {
   return ::fstat(fd, &ours) == 0 && ::lstat(path, &at_path) == 0 && same_file(ours, at_path);
 }
 
-// Removes the temporary files beside `target` whose exclusive lock can be
-// had: their writer is gone (killed, or the power cut). One that a live
-// run holds is locked and stays.
+// Removes the temporary files beside `target` that are this user's and
+// whose exclusive lock can be had: their writer is gone (killed, or the
+// power cut). One that a live run holds is locked and stays; another
+// user's is theirs to remove.
 void remove_stale_temps(const std::filesystem::path& target) {
-  auto ours = [](std::string_view suffix) { return suffix.size() == kTempSuffix; };
-  for_each_temp_file(target, ours, [](const std::string& path) {
+  for_each_temp_file(target, [](const std::string& path) {
     int fd = open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && lock(fd, LOCK_EX | LOCK_NB) &&
-        still_named(fd, path.c_str())) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        lock(fd, LOCK_EX | LOCK_NB) && still_named(fd, path.c_str())) {
       // Nothing to say if it fails: the file stays as it would without us.
       [[maybe_unused]] int status = ::unlink(path.c_str());
     }
@@ -358,7 +355,8 @@ std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
   std::filesystem::path target(path);
   remove_stale_temps(target);
   // A hidden name beside the file, so the rename stays in one directory.
-  std::string pattern = (target.parent_path() / (temp_prefix(target) + "XXXXXX")).string();
+  std::string pattern =
+      (target.parent_path() / (temp_prefix(target) + std::string(kTempSuffixSize, 'X'))).string();
   // Keep the mode of the file being replaced, or give a new file the usual one.
   struct stat st;
   mode_t mode = ::stat(path, &st) == 0 ? (st.st_mode & 07777) : new_file_mode();
@@ -411,19 +409,19 @@ void ReplaceFile::write(std::string_view bytes) {
 #endif
 }
 
-bool ReplaceFile::commit() {
-  if (failed_ || ::fsync(fd_) != 0) return false;
+Replaced ReplaceFile::commit() {
+  if (failed_ || ::fsync(fd_) != 0) return {};
   int fd = fd_;
   fd_ = -1;
   // Closing lets the lock go, but the file is complete: a remover that takes
   // it now finds it renamed, or removes a file this run would have renamed
   // and the rename fails, which is reported.
-  if (::close(fd) != 0) return false;
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) return false;
+  if (::close(fd) != 0) return {};
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) return {};
   committed_ = true;
   // Make the rename itself durable. Its result is not checked: the new file
   // is complete under its name already, and a failure here is no reason to
   // say the change was not saved.
   sync_folder_of(path_.c_str());
-  return true;
+  return {.done = true};
 }

@@ -9,15 +9,18 @@
 #include <windows.h>
 // <windows.h> names a function of its own ReplaceFile; ours is the class.
 #undef ReplaceFile
+#include <aclapi.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "console/code_page_windows.h"
 #include "records/file_io.h"
 #include "records/lock_wait.h"
 #include "records/temp_files.h"
@@ -134,22 +137,103 @@ void unguard_temp() {
   }
 }
 
-// Removes the temporary files beside `target` whose lock can be had: their
-// writer is gone. One that a live run writes is locked, and open without
-// leave to delete it, and stays.
+// --- Temporary files of ours ---
+
+// One part of this process's token: its user or the owner its new files get
+// (for an administrator, the Administrators group); empty when unknown.
+std::vector<unsigned char> token_part(TOKEN_INFORMATION_CLASS part) {
+  std::vector<unsigned char> info;
+  HANDLE token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return info;
+  DWORD size = 0;
+  GetTokenInformation(token, part, nullptr, 0, &size);
+  info.resize(size);
+  if (size == 0 || !GetTokenInformation(token, part, info.data(), size, &size)) info.clear();
+  CloseHandle(token);
+  return info;
+}
+
+// Whether the file `h` belongs to the user this program runs as. A file
+// system that keeps no owners (FAT) has files of no one else either.
+bool owned_by_this_user(HANDLE h) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                      nullptr, &sd) != ERROR_SUCCESS) {
+    return true;
+  }
+  bool ours = owner == nullptr;
+  if (!ours) {
+    std::vector<unsigned char> user = token_part(TokenUser);
+    std::vector<unsigned char> owns = token_part(TokenOwner);
+    ours =
+        (!user.empty() && EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid)) ||
+        (!owns.empty() && EqualSid(owner, reinterpret_cast<TOKEN_OWNER*>(owns.data())->Owner));
+  }
+  LocalFree(sd);
+  return ours;
+}
+
+// Removes the temporary files beside `target` that are this user's and
+// whose lock can be had: their writer is gone. One that a live run writes
+// is open with DELETE access, which the open here does not share, and
+// locked, and stays; another user's is theirs to remove.
 void remove_stale_temps(const std::filesystem::path& target) {
-  // ".out.dat." and a process id, "-" and a count.
-  auto ours = [](std::string_view suffix) { return suffix.find('-') != std::string_view::npos; };
-  for_each_temp_file(target, ours, [](const std::string& path) {
+  for_each_temp_file(target, [](const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return;
     OVERLAPPED lock = append_lock_byte();
-    bool stale = LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &lock);
+    bool stale = owned_by_this_user(h) &&
+                 LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &lock);
     CloseHandle(h);
     // Nothing to say if it fails: the file stays as it would without us.
     if (stale) DeleteFileA(path.c_str());
   });
+}
+
+// Letters and digits, a new draw each time, as mkstemp's are.
+std::string random_suffix(std::mt19937_64& random) {
+  static constexpr std::string_view kChars =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (std::size_t i = 0; i < kTempSuffixSize; ++i) suffix += kChars[random() % kChars.size()];
+  return suffix;
+}
+
+// Moves `from` over `to`. A move that another program stops for a moment
+// (another run replacing the same file, a virus scanner or an indexer
+// looking at a new file) is tried again for up to two seconds.
+bool move_over(const std::string& from, const std::string& to) {
+  constexpr ULONGLONG kTryFor = 2000;  // milliseconds
+  constexpr DWORD kPause = 10;
+  ULONGLONG start = GetTickCount64();
+  for (;;) {
+    // Write-through: the move itself is on disk before this returns.
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+        GetTickCount64() - start >= kTryFor) {
+      return false;
+    }
+    Sleep(kPause);
+  }
+}
+
+// Whether another program holds `path` open without leave to delete it,
+// which keeps it from being replaced.
+bool held_open(const std::string& path) {
+  std::wstring name = to_utf16(path, CP_ACP);
+  HANDLE h =
+      CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 }  // namespace
@@ -310,22 +394,38 @@ void sync_folder_of(const char* path) {
 std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
   std::filesystem::path target(path);
   remove_stale_temps(target);
-  std::string stem = (target.parent_path() / temp_prefix(target)).string() +
-                     std::to_string(GetCurrentProcessId()) + "-";
-  // A name no one else uses: the process's id, then a count past any taken.
+  std::string stem = (target.parent_path() / temp_prefix(target)).string();
+  // A name no one else uses: drawn anew, seeded apart in each process,
+  // until one is free.
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  std::mt19937_64 random(static_cast<std::uint64_t>(now.QuadPart) ^
+                         (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32));
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-    std::string temp = stem + std::to_string(attempt);
-    int fd = ::_open(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                     kNewFileMode);
-    if (fd >= 0) {
-      ReplaceFile file(fd, path, std::move(temp));
-      // Held until the file is closed; without locking it is written unlocked.
-      OVERLAPPED lock = append_lock_byte();
-      LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock);
-      if (!(file.guarded_ = guard_temp(fd, file.temp_))) return std::nullopt;
-      return file;
+    std::string temp = stem + random_suffix(random);
+    // Open with leave to move it, and with DELETE access, so that it is
+    // moved over the file while still open and locked: another run's
+    // removal of leftovers cannot open it (its open shares no DELETE)
+    // from its creation to its move.
+    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE | DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      break;
     }
-    if (errno != EEXIST) break;
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+      CloseHandle(h);
+      DeleteFileA(temp.c_str());
+      break;
+    }
+    ReplaceFile file(fd, path, std::move(temp));
+    // Held until the file is closed; without locking it is written unlocked.
+    OVERLAPPED lock = append_lock_byte();
+    LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock);
+    if (!(file.guarded_ = guard_temp(fd, file.temp_))) return std::nullopt;
+    return file;
   }
   return std::nullopt;
 }
@@ -342,19 +442,17 @@ void ReplaceFile::write(std::string_view bytes) {
   if (!failed_ && !write_all(handle_of(fd_), to_crlf(bytes))) failed_ = true;
 }
 
-bool ReplaceFile::commit() {
-  if (failed_ || !FlushFileBuffers(handle_of(fd_))) return false;
+Replaced ReplaceFile::commit() {
+  if (failed_ || !FlushFileBuffers(handle_of(fd_))) return {};
+  // Moved while open, locked and guarded: see create.
+  if (!move_over(temp_, path_)) return {.held_open = held_open(path_)};
+  committed_ = true;
   // The handler must not close the handle once it is closed here.
   unguard_temp();
   guarded_ = false;
   int fd = fd_;
   fd_ = -1;
-  if (::_close(fd) != 0) return false;
-  // Write-through: the move itself is on disk before this returns.
-  if (!MoveFileExA(temp_.c_str(), path_.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return false;
-  }
-  committed_ = true;
-  return true;
+  // The file was synced before its move: a failed close loses nothing.
+  ::_close(fd);
+  return {.done = true};
 }

@@ -57,7 +57,10 @@ class RecordListLoader {
         pos_ += used;
         continue;
       }
-      if (stop == ParseStatus::need_more && failed_) stop = ParseStatus::unreadable;
+      if (stop == ParseStatus::need_more && failed_) {
+        stop = ParseStatus::unreadable;
+        list_.read_error = true;
+      }
       if (stop == ParseStatus::need_more) {
         drop_space(used);
         read_more();
@@ -211,10 +214,10 @@ student RecordList::record(std::size_t i, RecordText* text) const {
   return p.rec;
 }
 
-bool write_modified_copy(const char* path, const RecordList& list, std::size_t changed,
-                         const student& with, std::string_view head) {
+Replaced write_modified_copy(const char* path, const RecordList& list, std::size_t changed,
+                             const student& with, std::string_view head) {
   auto file = ReplaceFile::create(path);
-  if (!file) return false;
+  if (!file) return {};
   file->write(head);
   {
     BlockWriter out(*file);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "records/file_encoding.h"
+#include "records/file_io.h"
 #include "records/large_memory.h"
 #include "records/record_text.h"
 #include "records/student.h"
@@ -24,6 +25,8 @@ class RecordList {
   // Position, from 1, of a record that could not be read; 0 when all were.
   // The records before it are in the list.
   std::size_t unreadable_at = 0;
+  // Whether a read error, rather than the file's text, stopped it there.
+  bool read_error = false;
   // The file's encoding, which its names are in.
   FileForm form;
 
@@ -85,7 +88,7 @@ std::optional<RecordList> load_record_list(const char* path);
 
 // Writes every record, in order, in the out.dat format, record `changed`
 // (none when it is k()) as `with`, after `head` (a byte-order mark, when out.txt has one),
-// replacing `path` only once the whole file is written and synced. False
-// on any failure, which leaves an earlier file as it was.
-bool write_modified_copy(const char* path, const RecordList& list, std::size_t changed,
-                         const student& with, std::string_view head = {});
+// replacing `path` only once the whole file is written and synced. Not
+// done on any failure, which leaves an earlier file as it was.
+Replaced write_modified_copy(const char* path, const RecordList& list, std::size_t changed,
+                             const student& with, std::string_view head = {});

@@ -51,7 +51,10 @@ std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts)
       count_ += n;
       return n;
     }
-    if (stop == ParseStatus::need_more && failed_) stop = ParseStatus::unreadable;
+    if (stop == ParseStatus::need_more && failed_) {
+      stop = ParseStatus::unreadable;
+      read_error_ = true;
+    }
     switch (stop) {
       case ParseStatus::record:
       case ParseStatus::end:

@@ -38,6 +38,8 @@ class RecordReader {
   // After read returned 0: whether a record that cannot be read in full
   // (or a read error) stopped it, rather than the end of the file.
   bool unreadable() const { return unreadable_; }
+  // And whether that was a read error rather than the file's text.
+  bool read_error() const { return read_error_; }
 
   // Records read so far.
   std::size_t count() const { return count_; }
@@ -63,6 +65,7 @@ class RecordReader {
   bool failed_ = false;
   bool stopped_ = false;
   bool unreadable_ = false;
+  bool read_error_ = false;
   std::size_t count_ = 0;
   FileForm form_;
 };

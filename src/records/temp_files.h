@@ -1,33 +1,44 @@
 // The temporary files that replacing a file leaves beside it, as both
-// platform layers name and find them: "." + the file's name + "." + a
-// platform's own suffix.
+// platform layers name and find them: "." + the file's name +
+// ".gradebook-" + six letters or digits, a name no person gives a file,
+// so that a user's ".out.dat.backup" is never taken for one of ours.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+// Letters and digits after the prefix: as many as mkstemp's Xs.
+inline constexpr std::size_t kTempSuffixSize = 6;
+
 inline std::string temp_prefix(const std::filesystem::path& target) {
   // Appended piece by piece: g++ 12 at -O3 warns wrongly about "." + name.
   std::string prefix = ".";
   prefix += target.filename().string();
-  prefix += '.';
+  prefix += ".gradebook-";
   return prefix;
 }
 
-// Calls `f` with the path of each entry beside `target` named with its
-// prefix and a suffix that `ours` accepts. A directory that cannot be
-// listed has none.
-template <typename Ours, typename F>
-void for_each_temp_file(const std::filesystem::path& target, Ours ours, F f) {
+// Whether `suffix`, after the prefix, is one that create gives.
+inline bool is_temp_suffix(std::string_view suffix) {
+  return suffix.size() == kTempSuffixSize && std::all_of(suffix.begin(), suffix.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+         });
+}
+
+// Calls `f` with the path of each entry beside `target` named as our
+// temporary files are. A directory that cannot be listed has none.
+template <typename F>
+void for_each_temp_file(const std::filesystem::path& target, F f) {
   std::filesystem::path dir = target.parent_path();
   std::string prefix = temp_prefix(target);
   std::error_code ec;
   std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (name.starts_with(prefix) && ours(std::string_view(name).substr(prefix.size()))) {
+    if (name.starts_with(prefix) && is_temp_suffix(std::string_view(name).substr(prefix.size()))) {
       f(it->path().string());
     }
   }

@@ -83,7 +83,7 @@ TEST(TokenReader, FullWidthSpaceSeparates) {
       "85.5\xA1\xA1\xA1\xA1"
       "20240101"
       "\xA1\xA1\n"
-      "\xB0\xA1\xA1\xB0 \xB0\xA1\xA1\xA1 a\xA1\xA1\xA1\xA1\xA1 b\xA1");
+      "\xB0\xA1\xA1\xB0 \xB0\xA1\xA1\xA1 a\xA1\xA1\xA1\xA1\xA1\xB0 b\xA1\xB0");
   EXPECT_EQ(read_int(con).value, 1001);
   EXPECT_EQ(read_name(con).value, "\xD5\xC5\xC8\xFD");
   EXPECT_EQ(read_score(con).value, 85.5f);
@@ -94,8 +94,8 @@ TEST(TokenReader, FullWidthSpaceSeparates) {
   EXPECT_EQ(read_name(con).value, "\xB0\xA1");
   // After a full-width space an odd A1 is a character's start.
   EXPECT_EQ(read_name(con).value, "a");
-  EXPECT_EQ(read_name(con).value, "\xA1");
-  EXPECT_EQ(read_name(con).value, "b\xA1");
+  EXPECT_EQ(read_name(con).value, "\xA1\xB0");
+  EXPECT_EQ(read_name(con).value, "b\xA1\xB0");
   EXPECT_EQ(read_name(con).status, NameStatus::end);
 }
 
@@ -115,7 +115,23 @@ TEST(TokenReader, Names) {
       {"a\x7F", NameStatus::unsaveable, ""},
       {"a\x1A", NameStatus::unsaveable, ""},
       {std::string(40, 'n') + "\x01", NameStatus::unsaveable, ""},
-      {"\xD5\xC5\x80\xFF", NameStatus::ok, "\xD5\xC5\x80\xFF"},
+      // GBK characters: ASCII, the euro sign 0x80, a lead byte 81 to FE and
+      // a trail byte 40 to 7E or 80 to FE.
+      {"\xD5\xC5\x80", NameStatus::ok, "\xD5\xC5\x80"},
+      {"\x80\x80\x81\x40\x81\x7E\x81\x80\xFE\xFE", NameStatus::ok,
+       "\x80\x80\x81\x40\x81\x7E\x81\x80\xFE\xFE"},
+      // Anything else can be typed but never looked up as it looks.
+      {"\xD5\xC5\x80\xFF", NameStatus::unsaveable, ""},
+      {"\xFF", NameStatus::unsaveable, ""},
+      {"\xD5\xC5\xD5", NameStatus::unsaveable, ""},   // a lone lead byte at the end
+      {"\xD5 \xC5\xD5", NameStatus::unsaveable, ""},  // and before a space
+      {"\xD5\x30", NameStatus::unsaveable, ""},       // no trail byte
+      {"a\xD5\xFF", NameStatus::unsaveable, ""},
+      {"\xD5\xC5\x81\x30\x84\x32", NameStatus::unsaveable, ""},  // GB18030's no-break space
+      {"\x81\x36\xA4\x37", NameStatus::unsaveable, ""},          // its zero-width space
+      {"\x94\x39\xFC\x36", NameStatus::unsaveable, ""},          // an emoji
+      {"\x95\x32\x82\x36", NameStatus::unsaveable, ""},          // U+20000
+      {std::string(40, 'n') + "\xFF", NameStatus::unsaveable, ""},
       // out.txt reads a Ctrl-Z as whitespace: a name cannot hold one.
       {"a\x1a"
        "b",

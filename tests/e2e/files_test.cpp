@@ -1,14 +1,27 @@
 // What the files go through: failing writes, an out.dat that cannot be
-// replaced, runs one after another, a grade book of a million records.
+// replaced, other runs and programs about it, leftover and a user's own
+// files beside it, runs one after another, a grade book of a million
+// records.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include "e2e/scenario.h"
 #include "support/gbk.h"
 #include "support/program.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+
+// Built only with the Windows build, whose tests alone use it.
+#ifndef HOLD_FILE_EXE
+#define HOLD_FILE_EXE ""
+#endif
 
 namespace {
 
@@ -27,6 +40,40 @@ std::vector<std::string> entries(const fs::path& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+const std::string kTwo = "1  a     1.0  1\n2  b     2.0  2\n";
+
+// A file of `dir` held by another Windows program (hold_file.exe) until
+// release() or the end of the object; `how_held` is one of its options, or
+// empty.
+class HeldOnWindows {
+ public:
+  HeldOnWindows(const fs::path& dir, const std::string& name, const std::string& how_held) {
+    Launch how;
+    how.input_by_pipe = true;
+    how.program = &holder_;
+    how.args = {name};
+    if (!how_held.empty()) how.args.push_back(how_held);
+    run_.emplace(dir, "", how);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (run_->output_so_far().find("held") == std::string::npos && !run_->finished() &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    held_ = run_->output_so_far().find("held") != std::string::npos;
+  }
+  ~HeldOnWindows() { release(); }
+  bool held() const { return held_; }
+  void release() {
+    if (run_) run_->wait();
+    run_.reset();
+  }
+
+ private:
+  Program holder_{HOLD_FILE_EXE, program_under_test().runner, true};
+  std::optional<RunningProgram> run_;
+  bool held_ = false;
+};
 
 // An add that cannot write says so before the first prompt and again after
 // the last answer; input that ends during the questions ends it silently.
@@ -103,20 +150,122 @@ TEST(ModifyFailure, UnreadableOutTxtLeavesEarlierOutDat) {
   dir.write("out.txt", "1 a 1 1\n2 b\n");
   dir.write("out.dat", "earlier\n");
   RunResult r = run_gradebook(dir.path(), "3\n1\n1\n2\n2\n");
-  EXPECT_EQ(r.out, written_screen("out.txt 第2条记录无法读取，之后的内容已忽略！\n"));
+  EXPECT_EQ(r.out, written_screen("out.txt 第2条记录无法读取，之后的内容已忽略！\n" + kRecordForm));
   EXPECT_EQ(dir.read("out.dat"), "earlier\n");
 }
 
-// What a modify killed while it wrote leaves behind (its temporary file,
-// named as that build names it) is removed by the next modify.
+// What a modify killed while it wrote leaves behind (its temporary file)
+// is removed by the next modify.
 TEST(ModifyAfterAKill, RemovesTheLeftoverTemporaryFile) {
   TempDir dir;
   dir.write("out.txt", "1  a     1.0  1\n");
-  const std::string leftover = testing_windows_build() ? ".out.dat.4242-0" : ".out.dat.Kil1ed";
-  dir.write(leftover, "1  a  1.0");
+  dir.write(".out.dat.gradebook-Kil1ed", "1  a  1.0");
   RunResult r = run_gradebook(dir.path(), "3\n1\n1\n2\n2\n");
   EXPECT_EQ(r.out, written_screen(kModifyByNum + "修改成功\n")) << readable(r.out);
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+}
+
+// Two runs changing out.dat at the same moment both succeed, on Windows
+// too, where a replace meets the other run's for a moment; out.dat is then
+// one of the two, whole.
+TEST(SimultaneousModifies, AllSucceed) {
+  constexpr int kPairs = 40;
+  TempDir dir;
+  dir.write("out.txt", kTwo);
+  const std::string saved = written_screen(kModifyByNum + "修改成功\n");
+  const std::string first = as_written("1  a  50.0  5\n2  b  2.0  2\n");
+  const std::string second = as_written("1  a  1.0  1\n2  b  60.0  6\n");
+  int failed = 0;
+  for (int i = 0; i < kPairs; ++i) {
+    RunningProgram one(dir.path(), "3\n1\n1\n50\n5\n");
+    RunningProgram other(dir.path(), "3\n1\n2\n60\n6\n");
+    RunResult a = one.wait();
+    RunResult b = other.wait();
+    failed += (a.out != saved) + (b.out != saved);
+    if (a.out != saved) ADD_FAILURE() << "pair " << i << ": " << readable(a.out);
+    if (b.out != saved) ADD_FAILURE() << "pair " << i << ": " << readable(b.out);
+    std::string dat = dir.read("out.dat");
+    ASSERT_TRUE(dat == first || dat == second) << "pair " << i << ": " << readable(dat);
+  }
+  EXPECT_EQ(failed, 0) << "runs that failed, of " << 2 * kPairs;
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+}
+
+// On Windows an open file without leave to delete it (Excel's workbook)
+// cannot be replaced: the change is not saved, the user is told why, and
+// out.dat stays as it was.
+TEST(OutDatHeldOpen, ChangeNotSavedAndTheUserToldWhy) {
+  if (!testing_windows_build()) GTEST_SKIP() << "an open file stops a replace only on Windows";
+  TempDir dir;
+  dir.write("out.txt", kTwo);
+  dir.write("out.dat", "earlier\r\n");
+  HeldOnWindows excel(dir.path(), "out.dat", "");
+  ASSERT_TRUE(excel.held());
+  RunResult r = run_gradebook(dir.path(), "3\n1\n2\n60\n6\n");
+  excel.release();
+  EXPECT_EQ(r.out, written_screen(kModifyByNum + "无法写入 out.dat，修改未保存！\n"
+                                                 "out.dat 正被其他程序打开，请关闭它后再试。\n"))
+      << readable(r.out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("out.dat"), "earlier\r\n");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+}
+
+// On Windows another program may hold out.txt open without leave to write
+// it (Excel holds a workbook so): an add waits for it as for a lock, saying
+// so after a second, and goes on once it is closed; a listing reads on.
+TEST(OutTxtHeldOpen, AddWaitsUntilItIsClosedAndAListingReadsOn) {
+  if (!testing_windows_build()) GTEST_SKIP() << "only Windows refuses an open for sharing";
+  const std::string busy = "out.txt 正被其他程序使用，请稍候……\n";
+  TempDir dir;
+  dir.write("out.txt", kTwo);
+  HeldOnWindows excel(dir.path(), "out.txt", "--deny-write");
+  ASSERT_TRUE(excel.held());
+  RunResult listed = run_gradebook(dir.path(), "2\n");
+  EXPECT_EQ(listed.out, written_screen("\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n"
+                                       "\t\t\t2\tb\t2.0\t2\n"))
+      << readable(listed.out);
+  RunningProgram add(dir.path(), "1\n5 e 2 2\n\n");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(add.shows(as_written(gbk(start_screen() + busy)), std::chrono::seconds(30)))
+      << readable(add.output_so_far());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  excel.release();
+  RunResult r = add.wait();
+  EXPECT_EQ(r.out, written_screen(busy + kAddPrompts)) << readable(r.out);
+  EXPECT_EQ(dir.read("out.txt"), kTwo + as_written("5  e     2.0  2\n"));
+}
+
+// A modify removes only what is its own: the temporary file of a killed
+// run, never one a live run holds, nor a user's files whose names begin
+// as a temporary file's do.
+TEST(LeftoverTemporaryFiles, OnlyOursOfKilledRunsAreRemoved) {
+  TempDir dir;
+  dir.write("out.txt", kTwo);
+  const std::vector<std::string> users = {".out.dat.backup", ".out.dat.1234567", ".out.dat.bak",
+                                          ".out.dat.2024-03"};
+  for (const std::string& name : users) dir.write(name, "a user's own\n");
+  dir.write(".out.dat.gradebook-Kil1ed", "1  a  1.0");
+  dir.write(".out.dat.gradebook-Live12", "being written");
+  std::optional<HeldOnWindows> live_windows;
+  int live = -1;
+  if (testing_windows_build()) {
+    live_windows.emplace(dir.path(), ".out.dat.gradebook-Live12", "--lock");
+    ASSERT_TRUE(live_windows->held());
+  } else {
+    live = ::open((dir / ".out.dat.gradebook-Live12").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  }
+  RunResult r = run_gradebook(dir.path(), "3\n1\n2\n60\n6\n");
+  if (live >= 0) ::close(live);
+  live_windows.reset();
+  EXPECT_EQ(r.out, written_screen(kModifyByNum + "修改成功\n")) << readable(r.out);
+  EXPECT_EQ(entries(dir.path()),
+            (std::vector<std::string>{".out.dat.1234567", ".out.dat.2024-03", ".out.dat.backup",
+                                      ".out.dat.bak", ".out.dat.gradebook-Live12", "out.dat",
+                                      "out.txt"}));
+  for (const std::string& name : users) EXPECT_EQ(dir.read(name), "a user's own\n") << name;
 }
 
 TEST(RunAfterRun, SecondChangeStartsAgainFromOutTxt) {

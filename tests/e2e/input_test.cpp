@@ -1,8 +1,14 @@
 // Adding a record: the four prompts, the out.txt line and the pause.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "e2e/scenario.h"
+#include "support/gbk.h"
 #include "support/program.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -134,19 +140,77 @@ TEST(InputCtrlZ, NameHoldingOneIsRefused) {
                   "1  ok    1.0  1\n"});
 }
 
+// On a GBK console (a GB18030 locale is one) a typed name is GBK
+// characters or it is refused, at every name prompt: bytes that no GBK
+// name holds (a GB18030 four-byte sequence such as a pasted no-break space,
+// a lone lead byte, a lead byte before a byte that cannot follow it) would
+// be stored, and the name as it looks would then never be found.
+TEST(TypedNameOnGbkConsole, RefusedUnlessGbkCharacters) {
+  const std::string no_break_space = "\x81\x30\x84\x32";  // U+00A0 in GB18030
+  const std::string emoji = "\x94\x39\xFC\x36";           // U+1F600
+  const std::string book = "1  张三    85.0  1\n";
+  const std::string look_up =
+      "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的姓名：";
+  const std::string modify =
+      "输入1表示用学号修改,输入2表示用姓名修改！请选择:\n请输入修改成绩人的姓名：";
+  struct Case {
+    const char* what;
+    std::string input;  // GBK bytes
+    std::string shown;  // UTF-8
+    std::string out_txt_after;
+    std::optional<std::string> out_dat = std::nullopt;
+  } cases[] = {
+      {"a GB18030 no-break space at the add",
+       gbk("1\n2\n张三") + no_break_space + gbk("\n李四 1 1\n\n"),
+       kNum + kName + kUnsaveable + kName + kScore + kTime, book + "2  李四  1.0  1\n"},
+      {"a GB18030 emoji at the add", gbk("1\n2\n") + emoji + gbk("\n李四 1 1\n\n"),
+       kNum + kName + kUnsaveable + kName + kScore + kTime, book + "2  李四  1.0  1\n"},
+      {"a lone lead byte at the end", gbk("1\n2\n李") + "\xCB" + gbk("\n李四 1 1\n\n"),
+       kNum + kName + kUnsaveable + kName + kScore + kTime, book + "2  李四  1.0  1\n"},
+      {"a lead byte before a byte that is no trail byte",
+       gbk("1\n2\n") + "\xC0\x30" + gbk("\n李四 1 1\n\n"),
+       kNum + kName + kUnsaveable + kName + kScore + kTime, book + "2  李四  1.0  1\n"},
+      {"a GB18030 no-break space at the look-up",
+       gbk("4\n2\n张三") + no_break_space + gbk("\n张三\n"),
+       look_up + kUnsaveable + "请输入查询的姓名：1张三85.01\n", book},
+      {"a GB18030 no-break space at the modify",
+       gbk("3\n2\n张三") + no_break_space + gbk("\n张三\n90\n2\n"),
+       modify + kUnsaveable +
+           "请输入修改成绩人的姓名：请输入修改的成绩：\n请输入修改成绩的时间：\n修改成功\n",
+       book, "1  张三  90.0  2\n"},
+  };
+  for (const char* locale : {"LC_ALL=C", "LC_ALL=zz_ZZ.GB18030"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(locale) + ": " + c.what);
+      TempDir dir;
+      dir.write("out.txt", gbk(book));
+      RunResult r = run_gradebook(dir.path(), c.input, {locale});
+      EXPECT_EQ(r.out, written_screen(c.shown)) << readable(r.out);
+      EXPECT_EQ(dir.read("out.txt"),
+                gbk(book) + as_written(gbk(c.out_txt_after.substr(book.size()))));
+      if (c.out_dat) {
+        EXPECT_EQ(dir.read("out.dat"), as_written(gbk(*c.out_dat)));
+      } else {
+        EXPECT_FALSE(dir.exists("out.dat"));
+      }
+    }
+  }
+}
+
 // A record after one that cannot be read would never be seen again: the
 // add reads out.txt first, as a listing does, and then asks nothing.
 const std::string kNotSaved = "无法写入 out.txt，记录未保存！\n";
 const std::string kExcelHeader = "学号\t姓名\t成绩\t时间\r\n1  a     1.0  1\r\n";
 INSTANTIATE_TEST_SUITE_P(
     UnreadableOutTxt, InputTest,
-    testing::Values(Scenario{"HeaderRowFromASpreadsheet", kExcelHeader, "1\n5 b 2 2\n\n",
-                             "out.txt 第1条记录无法读取，之后的内容已忽略！\n" + kNotSaved},
-                    Scenario{"BrokenRecordInTheMiddle",
-                             "1  a     1.0  1\n2 b x 2\n3  c     3.0  3\n", "1\n5 b 2 2\n\n",
-                             "out.txt 第2条记录无法读取，之后的内容已忽略！\n" + kNotSaved},
-                    Scenario{"LastRecordCut", kThree + "4 d", "1\n5 b 2 2\n\n",
-                             "out.txt 第4条记录无法读取，之后的内容已忽略！\n" + kNotSaved}),
+    testing::Values(
+        Scenario{"HeaderRowFromASpreadsheet", kExcelHeader, "1\n5 b 2 2\n\n",
+                 "out.txt 第1条记录无法读取，之后的内容已忽略！\n" + kRecordForm + kNotSaved},
+        Scenario{"BrokenRecordInTheMiddle", "1  a     1.0  1\n2 b x 2\n3  c     3.0  3\n",
+                 "1\n5 b 2 2\n\n",
+                 "out.txt 第2条记录无法读取，之后的内容已忽略！\n" + kRecordForm + kNotSaved},
+        Scenario{"LastRecordCut", kThree + "4 d", "1\n5 b 2 2\n\n",
+                 "out.txt 第4条记录无法读取，之后的内容已忽略！\n" + kRecordForm + kNotSaved}),
     ScenarioName());
 
 // A dialogue broken off leaves out.txt made (or as it was) and unwritten.

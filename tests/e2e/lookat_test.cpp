@@ -45,8 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kByName + "7张三85.51\n"},
         Scenario{"EndOfInputAtWay", kBook, "4\n", kWay + "\n"},
         Scenario{"EndOfInputAtName", kBook, "4\n2\n", kByName + "\n"},
-        Scenario{"UnreadableRecordWarnedThenSearched", "12 a 1 1\n7 b 2 2\nbad\n", "4\n1\n7\n",
-                 "out.txt 第3条记录无法读取，之后的内容已忽略！\n" + kByNum + "7b2.02\n"}),
+        Scenario{
+            "UnreadableRecordWarnedThenSearched", "12 a 1 1\n7 b 2 2\nbad\n", "4\n1\n7\n",
+            "out.txt 第3条记录无法读取，之后的内容已忽略！\n" + kRecordForm + kByNum + "7b2.02\n"}),
     ScenarioName());
 
 // Numbers whose text is and is not their value's own ("%d"), in a book

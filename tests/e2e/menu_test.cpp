@@ -27,6 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Scenario{"NegativeIsOutOfRange", std::nullopt, "-1\n0\n", kAskAgain},
                     Scenario{"AfterEmptyLinesAndSpaces", std::nullopt, "\n\n   \t0\n", ""},
                     Scenario{"TypedAheadTokenStaysUnread", "", "2 extra\n", kHeading},
+                    // Input from a file or a pipe is no terminal's: rows left unused are not told.
+                    Scenario{"RowsLeftInAFileUntold", "", "2\n1 a 60 1\nls\n", kHeading},
                     Scenario{"SeveralOutOfRangeOnOneLine", std::nullopt, "7 8\n0\n",
                              kAskAgain + kAskAgain},
                     // A word is dropped with the rest of its line: one complaint, not one per word.

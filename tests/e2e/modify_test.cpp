@@ -60,16 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
 // Nothing is written to out.dat in any of these.
 INSTANTIATE_TEST_SUITE_P(
     NoChange, ModifyTest,
-    testing::Values(
-        Scenario{"EmptyFileByNumber", "", "3\n1\n1\n", kByNum + kNotFound},
-        Scenario{"EmptyFileByName", "", "3\n2\nx\n", kByName + kNotFound},
-        Scenario{"WayThreeNotFoundAtOnce", kBook, "3\n3\n", kWay + kNotFound},
-        Scenario{"NoSuchNumber", kBook, "3\n1\n4\n", kByNum + kNotFound},
-        Scenario{"MissingFile", std::nullopt, "3\n1\n1\n", "Cannot open the file!\n"},
-        Scenario{"UnreadableRecordAsksNothing", "1 a 1 1\n2 b x 2\n", "3\n1\n1\n5\n5\n",
-                 "out.txt 第2条记录无法读取，之后的内容已忽略！\n"},
-        Scenario{"EndOfInputAtScore", kBook, "3\n1\n1\n", kByNum + "请输入修改的成绩：\n\n"},
-        Scenario{"EndOfInputAtTime", kBook, "3\n1\n1\n90\n", kByNum + kAsk + "\n"}),
+    testing::Values(Scenario{"EmptyFileByNumber", "", "3\n1\n1\n", kByNum + kNotFound},
+                    Scenario{"EmptyFileByName", "", "3\n2\nx\n", kByName + kNotFound},
+                    Scenario{"WayThreeNotFoundAtOnce", kBook, "3\n3\n", kWay + kNotFound},
+                    Scenario{"NoSuchNumber", kBook, "3\n1\n4\n", kByNum + kNotFound},
+                    Scenario{"MissingFile", std::nullopt, "3\n1\n1\n", "Cannot open the file!\n"},
+                    Scenario{"UnreadableRecordAsksNothing", "1 a 1 1\n2 b x 2\n", "3\n1\n1\n5\n5\n",
+                             "out.txt 第2条记录无法读取，之后的内容已忽略！\n" + kRecordForm},
+                    Scenario{"EndOfInputAtScore", kBook, "3\n1\n1\n",
+                             kByNum + "请输入修改的成绩：\n\n"},
+                    Scenario{"EndOfInputAtTime", kBook, "3\n1\n1\n90\n", kByNum + kAsk + "\n"}),
     ScenarioName());
 
 }  // namespace

@@ -9,7 +9,7 @@ const std::string kHeading = "\t\t\t全部的学生信息：\n";
 const std::string kCannotOpen = "Cannot open the file!\n";
 
 std::string unreadable(int n) {
-  return "out.txt 第" + std::to_string(n) + "条记录无法读取，之后的内容已忽略！\n";
+  return "out.txt 第" + std::to_string(n) + "条记录无法读取，之后的内容已忽略！\n" + kRecordForm;
 }
 
 class OutputTest : public testing::TestWithParam<Scenario> {};
@@ -59,6 +59,26 @@ INSTANTIATE_TEST_SUITE_P(
                  kHeading + unreadable(1)},
         Scenario{"FileEndsInsideRecord", "1 a 1 1\n2 b 2", "2\n",
                  kHeading + "\t\t\t1\ta\t1.0\t1\n" + unreadable(2)}),
+    ScenarioName());
+
+// A grade book made in a spreadsheet starts with its header row, which is
+// no record: the warning says what a record is, so the row explains itself.
+INSTANTIATE_TEST_SUITE_P(
+    SpreadsheetHeaderRow, OutputTest,
+    testing::Values(
+        Scenario{"TabSeparatedText", "学号\t姓名\t成绩\t时间\r\n1001\t张三\t85.5\t20240101\r\n",
+                 "2\n",
+                 kHeading + "out.txt 第1条记录无法读取，之后的内容已忽略！\n"
+                            "（每条记录一行：学号 姓名 成绩 时间，用空格或制表符隔开）\n"},
+        Scenario{"CommaSeparatedValues", "学号,姓名,成绩,时间\r\n1001,张三,85.5,20240101\r\n",
+                 "2\n",
+                 kHeading + "out.txt 第1条记录无法读取，之后的内容已忽略！\n"
+                            "（每条记录一行：学号 姓名 成绩 时间，用空格或制表符隔开）\n"},
+        Scenario{"PastedBelowTheRecords",
+                 "1001  李四  60.0  1\r\n学号\t姓名\t成绩\t时间\r\n1002\t王五\t70\t2\r\n", "2\n",
+                 kHeading + "\t\t\t1001\t李四\t60.0\t1\n"
+                            "out.txt 第2条记录无法读取，之后的内容已忽略！\n"
+                            "（每条记录一行：学号 姓名 成绩 时间，用空格或制表符隔开）\n"}),
     ScenarioName());
 
 // A stored name's control bytes never reach the terminal: each shows as

@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"EmptyFileShowsNothing", "", "5\n", ""},
         Scenario{"MissingFile", std::nullopt, "5\n", "Cannot open the file!\n"},
         Scenario{"UnreadableRecordWarnedThenShown", "1 a 95 1\n2 b", "5\n",
-                 "out.txt 第2条记录无法读取，之后的内容已忽略！\n" + block("1a95.01", kBand90)}),
+                 "out.txt 第2条记录无法读取，之后的内容已忽略！\n" + kRecordForm +
+                     block("1a95.01", kBand90)}),
     ScenarioName());
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The program in a real terminal (tmux) that speaks UTF-8, typed at as a
 // user types: the screen is cleared, each prompt shows before the program
-// waits, the menu reads and lines up, and a record added in one run is
-// listed by the next.
+// waits, the menu reads and lines up, a record added in one run is listed
+// by the next, and rows pasted beyond the one operation never reach the
+// shell. On a bare terminal (a pty), what a terminal that cannot clear is
+// sent.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +93,12 @@ class Tmux {
   void type_line(const std::string& text) {
     if (!text.empty()) run({"send-keys", "-l", text});
     run({"send-keys", "Enter"});
+  }
+  // Pastes `text` at once, as a terminal's paste does: each line break as
+  // the Enter key.
+  void paste(const std::string& text) {
+    run({"set-buffer", "--", text});
+    run({"paste-buffer", "-d"});
   }
 
   std::vector<std::string> screen() {
@@ -289,6 +299,140 @@ void add_then_list_at_windows_console(const std::string& code_page) {
   ASSERT_TRUE(tmux.wait_for_text("程序已结束")) << tmux.screen_text();
   EXPECT_NE(tmux.screen_text().find("全部的学生信息："), std::string::npos) << tmux.screen_text();
   EXPECT_NE(tmux.screen_text().find("张三"), std::string::npos) << tmux.screen_text();
+}
+
+// One operation per run: rows pasted for more are thrown away at the end
+// of the run, counted in a line before the banner, and never run by the
+// shell, a last row without a line break included. What the shell gets is
+// seen from a command typed after the run: it runs as typed, alone.
+TEST(RealTerminal, PastedRowsBeyondTheOperationNeverReachTheShell) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: no real terminal to run in";
+  ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
+  // The Windows build through cmd, so that it is not alone on its console
+  // and does not wait for Enter at the end.
+  std::string command = gradebook_path();
+  if (testing_windows_build()) {
+    std::string exe = "Z:" + program_under_test().exe;
+    std::replace(exe.begin(), exe.end(), '/', '\\');
+    command = program_under_test().runner + " cmd /c '" + exe + "'";
+  }
+  struct Case {
+    std::string pasted;
+    int unused;          // the count told before the banner; 0: no line
+    int unused_windows;  // a Windows console's row without a line break is keys already there
+  };
+  const Case cases[] = {
+      {"2\n1 a 60 1\ntouch reached-the-shell\n", 2, 2},
+      {"2\n1 a 60 1\ntouch reached-the-shell", 1, 2},
+      {"2  \n \t\n\n", 0, 0},
+  };
+  TempDir dir;
+  Tmux tmux(dir.path());
+  const auto shell = [&] { return tmux.foreground_command() == "sh"; };
+  ASSERT_TRUE(tmux.wait_for(shell));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    tmux.type_line("clear");
+    ASSERT_TRUE(
+        tmux.wait_for([&] { return tmux.screen_text().find("程序已结束") == std::string::npos; }));
+    tmux.type_line(command);
+    ASSERT_TRUE(tmux.wait_for_text("请输入您接下来想进行的操作")) << tmux.screen_text();
+    tmux.paste(c.pasted);
+    ASSERT_TRUE(tmux.wait_for_text("程序已结束")) << tmux.screen_text();
+    ASSERT_TRUE(tmux.wait_for(shell)) << tmux.screen_text();
+    tmux.type_line("echo shell-got-$((6*7))");
+    ASSERT_TRUE(tmux.wait_for_text("\nshell-got-42\n")) << "the shell got more:\n"
+                                                        << tmux.screen_text();
+
+    std::vector<std::string> screen = tmux.screen();
+    auto banner = std::find(screen.begin(), screen.end(), as_shown("\t■□■□■□■□■□")[0]);
+    ASSERT_NE(banner, screen.end()) << tmux.screen_text();
+    ASSERT_NE(banner, screen.begin());
+    const int unused = testing_windows_build() ? c.unused_windows : c.unused;
+    if (unused == 0) {
+      EXPECT_EQ(tmux.screen_text().find("另有"), std::string::npos) << tmux.screen_text();
+    } else {
+      EXPECT_EQ(*(banner - 1),
+                "另有 " + std::to_string(unused) + " 行输入未使用：每次运行只做一项操作。")
+          << tmux.screen_text();
+    }
+    EXPECT_EQ(tmux.screen_text().find("not found"), std::string::npos) << tmux.screen_text();
+    EXPECT_FALSE(dir.exists("reached-the-shell"));
+    EXPECT_FALSE(dir.exists("reached-the-shellecho")) << "the last row went to the shell";
+  }
+}
+
+// Runs the program on a terminal of its own (a pty) with `env` set
+// ("NAME=value") or removed ("NAME"), gives it `input`, and returns all it
+// wrote to the terminal.
+std::string run_on_pty(const std::vector<std::string>& env, const std::string& input) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("pty");
+  const std::string slave = ptsname(master);
+  const std::string exe = gradebook_path();
+  TempDir dir;
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    setsid();
+    int fd = open(slave.c_str(), O_RDWR);  // the run's controlling terminal
+    if (fd < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+    for (int std_fd = 0; std_fd <= 2; ++std_fd) dup2(fd, std_fd);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    for (const std::string& e : env) {
+      std::size_t eq = e.find('=');
+      if (eq == std::string::npos) {
+        unsetenv(e.c_str());
+      } else {
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+      }
+    }
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (write(master, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    throw std::runtime_error("write to the pty");
+  }
+  // All it writes, until the terminal's last holder (the run) is gone.
+  std::string out;
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  close(master);
+  int status;
+  waitpid(pid, &status, 0);
+  return out;
+}
+
+// A terminal that cannot clear (an editor's shell buffer says TERM=dumb, or
+// sets none) is sent no clearing sequence: it would show it as garbage.
+TEST(RealTerminal, ClearedOnlyWhereTheTerminalCanClear) {
+  if (testing_windows_build()) GTEST_SKIP() << "a Windows console is cleared by cls, whatever TERM";
+  ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
+  const std::string kClear = "\x1b[H\x1b[2J";
+  struct Case {
+    std::vector<std::string> env;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {{"TERM=dumb"}, false}, {{"TERM"}, false},      {{"TERM="}, false},
+      {{"TERM=xterm"}, true}, {{"TERM=linux"}, true},
+  };
+  for (const Case& c : cases) {
+    std::string out = run_on_pty(c.env, "0\n");
+    ASSERT_NE(out.find("程序已结束"), std::string::npos) << c.env[0] << ": " << out;
+    if (c.cleared) {
+      EXPECT_NE(out.find(kClear), std::string::npos) << c.env[0] << ": " << out;
+    } else {
+      EXPECT_EQ(out.find('\x1b'), std::string::npos) << c.env[0] << ": " << out;
+    }
+  }
 }
 
 TEST(RealTerminal, WindowsConsoleAtUtf8) { add_then_list_at_windows_console("65001"); }

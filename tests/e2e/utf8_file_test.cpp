@@ -187,8 +187,47 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"GbkNamesThatLookLikeUtf8FoundByName", kGbkBook, "4\n2\n谢霞\n",
              "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的姓名：2谢霞80.02\n"},
         Case{"GbkNamesThatLookLikeUtf8AddedTo", kGbkBook, "1\n3 叶 70 3\n\n", kPrompts,
-             gbk("3  叶    70.0  3\n")}),
+             gbk("3  叶    70.0  3\n")},
+        // One Chinese character makes a book UTF-8.
+        Case{"OneCharacterBookListed", "1  张  85.5  1\r\n", "2\n",
+             "\t\t\t全部的学生信息：\n\t\t\t1\t张\t85.5\t1\n"},
+        Case{"OneCharacterBookAddedTo", "1  张  85.5  1\r\n", "1\n2 李 60 2\n\n", kPrompts,
+             "2  李    60.0  2\n"},
+        // An emoji and a dash among Chinese names leave the book UTF-8.
+        Case{"EmojiAndDashFoundByName",
+             "1  王\U0001F600  85.5  1\r\n2  李\u2014四  60.0  2\r\n3  赵六  70.0  3\r\n",
+             "4\n2\n赵六\n",
+             "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的姓名：3赵六70.03\n"}),
     ScenarioName());
+
+// A fresh grade book whose first student's GBK bytes are well-formed UTF-8
+// (岑光春: E1 AF B9 E2 B4 BA) stays GBK: the next add stores GBK too, and
+// both names are found.
+TEST(FreshGbkBook, FirstNameThatLooksLikeUtf8KeepsItGbk) {
+  for (ConsoleKind console : {ConsoleKind::gbk, ConsoleKind::utf8}) {
+    const bool utf8 = console == ConsoleKind::utf8;
+    SCOPED_TRACE(utf8 ? "on a UTF-8 console" : "on a GBK console");
+    if (utf8) {
+      ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
+    }
+    auto run = [&](const TempDir& dir, const std::string& input) {
+      return utf8 ? run_gradebook(dir.path(), input, kUtf8Console)
+                  : run_gradebook(dir.path(), gbk(input));
+    };
+    auto shown = [&](const std::string& text) {
+      return utf8 ? as_written(whole_screen(text)) : as_written(gbk(whole_screen(text)));
+    };
+    TempDir dir;
+    run(dir, "1\n1001 岑光春 85 20240101\n\n");
+    run(dir, "1\n1002 李四 90 20240102\n\n");
+    EXPECT_EQ(dir.read("out.txt"),
+              as_written(gbk("1001  岑光春  85.0  20240101\n1002  李四  90.0  20240102\n")));
+    const std::string look_up =
+        "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的姓名：";
+    EXPECT_EQ(run(dir, "4\n2\n岑光春\n").out, shown(look_up + "1001岑光春85.020240101\n"));
+    EXPECT_EQ(run(dir, "4\n2\n李四\n").out, shown(look_up + "1002李四90.020240102\n"));
+  }
+}
 
 // On a GBK console bytes can be typed that are no GBK character: a UTF-8
 // file cannot take them as a name.

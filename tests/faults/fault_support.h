@@ -46,6 +46,8 @@ extern const std::string kAddPrompts;      // the four prompts of adding
 extern const std::string kModifyByNumber;  // modifying by number, up to the result line
 extern const std::string kAppendFailed;    // the line of a failed append
 extern const std::string kSaveFailed;      // the line of a failed out.dat
+// The warning of an unreadable record, as a read error gives it; the text
+// of a record adds kRecordForm.
 std::string unreadable_line(std::size_t position);
 
 // Names of the entries of `dir`, sorted.

@@ -124,7 +124,8 @@ TEST(EndlessToken, MakesItsRecordUnreadableInBoundedMemory) {
     }
     for (const char* input : {"2\n", "4\n1\n1\n"}) {
       RunResult r = run_gradebook(dir.path(), input);
-      EXPECT_NE(r.out.find(gbk(unreadable_line(1))), std::string::npos) << readable(r.out);
+      EXPECT_NE(r.out.find(gbk(unreadable_line(1) + kRecordForm)), std::string::npos)
+          << readable(r.out);
       EXPECT_EQ(r.status, 0);
     }
   }
@@ -399,21 +400,40 @@ TEST(SignalDuringModify, RemovesTheTemporaryFile) {
 }
 
 // A temporary file that no live run holds (its run was killed) is removed
-// by the next modify; one that a live run holds stays.
+// by the next modify; one that a live run holds stays, and so do a user's
+// files whose names begin alike.
 TEST(StaleTemporaryFile, NextModifyRemovesItButNotALiveOne) {
   TempDir dir;
   dir.write("out.txt", kThree);
-  dir.write(".out.dat.Stale1", "left by a killed run");
-  dir.write(".out.dat.Live12", "being written");
+  dir.write(".out.dat.gradebook-Stale1", "left by a killed run");
+  dir.write(".out.dat.gradebook-Live12", "being written");
   dir.write(".out.dat.keep", "not a name of ours");
-  int live = ::open((dir / ".out.dat.Live12").c_str(), O_RDONLY | O_CLOEXEC);
+  dir.write(".out.dat.backup", "not a name of ours");
+  dir.write(".out.dat.gradebook-bak", "not a name of ours");
+  int live = ::open((dir / ".out.dat.gradebook-Live12").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(live, 0);
   ASSERT_EQ(::flock(live, LOCK_EX), 0);
   RunResult r = run_gradebook(dir.path(), "3\n1\n2\n50\n5\n");
   ::close(live);
   EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + "修改成功\n"))) << readable(r.out);
+  EXPECT_EQ(
+      entries(dir.path()),
+      (std::vector<std::string>{".out.dat.backup", ".out.dat.gradebook-Live12",
+                                ".out.dat.gradebook-bak", ".out.dat.keep", "out.dat", "out.txt"}));
+}
+
+// In a folder that several users share, a leftover of another user's run
+// is theirs: a modify leaves it.
+TEST(StaleTemporaryFile, AnotherUsersStays) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user (as CI does)";
+  TempDir dir;
+  dir.write("out.txt", kThree);
+  dir.write(".out.dat.gradebook-Theirs", "left by a killed run of nobody's");
+  ASSERT_EQ(::chown((dir / ".out.dat.gradebook-Theirs").c_str(), 65534, 65534), 0);  // nobody
+  RunResult r = run_gradebook(dir.path(), "3\n1\n2\n50\n5\n");
+  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + "修改成功\n"))) << readable(r.out);
   EXPECT_EQ(entries(dir.path()),
-            (std::vector<std::string>{".out.dat.Live12", ".out.dat.keep", "out.dat", "out.txt"}));
+            (std::vector<std::string>{".out.dat.gradebook-Theirs", "out.dat", "out.txt"}));
 }
 
 // A listing that starts while another run appends waits for the whole line:

@@ -33,7 +33,9 @@ struct Reading {
   std::vector<student> records;
   std::size_t unreadable_at = 0;
 
-  std::string warning() const { return unreadable_at ? gbk(unreadable_line(unreadable_at)) : ""; }
+  std::string warning() const {
+    return unreadable_at ? gbk(unreadable_line(unreadable_at) + kRecordForm) : "";
+  }
   // The first record numbered `num`, if any.
   const student* find(std::int32_t num) const {
     for (const student& s : records) {

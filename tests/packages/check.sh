@@ -10,6 +10,10 @@
 #   check.sh installer SETUP WINE VERSION PYTHON
 #                                          installs silently under Wine, runs
 #                                          the installed program, uninstalls
+#   check.sh home SETUP WINE VERSION PYTHON
+#                                          the installer check in WINE's prefix,
+#                                          made anew, with HOME a folder holding
+#                                          grade books, which stay as they were
 set -euo pipefail
 version_line() { printf 'gradebook %s\n' "$1"; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -156,6 +160,24 @@ PY
     [ ! -e "$exe" ] || fail "the uninstaller left gradebook.exe"
     [ -f "$user/out.txt" ] || fail "the uninstaller removed the user's grade book"
     rm -f "$user/out.txt"
+    ;;
+  home)
+    setup=$2 wine=$3 want=$4 python=$5
+    # Where Wine would put a user's Documents: the home itself, or its
+    # Documents folder when there is one.
+    home="$scratch/home"
+    mkdir -p "$home/成绩册" "$home/Documents/成绩册"
+    printf '1001  \xd5\xc5\xc8\xfd  85.3  20240101\r\n' >"$home/成绩册/out.txt"
+    printf '1002  \xc0\xee\xcb\xc4  59.5  20240102\r\n' >"$home/Documents/成绩册/out.txt"
+    cp -a "$home" "$scratch/before"
+    prefix=$(sed -n "s/^export WINEPREFIX='\(.*\)'$/\1/p" "$wine")
+    [ -n "$prefix" ] || fail "no prefix in $wine"
+    # A fresh machine's prefix: made in this user's world.
+    rm -rf "$prefix"
+    trap 'HOME="$home" "$wine" --stop || true; rm -rf "$prefix" "$scratch"' EXIT
+    HOME="$home" "$wine" --start || fail "the Wine prefix $prefix cannot be made"
+    HOME="$home" bash "$0" installer "$setup" "$wine" "$want" "$python"
+    diff -r "$scratch/before" "$home" || fail "the installer test changed files in HOME"
     ;;
   *)
     fail "unknown check $1"

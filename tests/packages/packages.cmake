@@ -80,6 +80,20 @@ if(GRADEBOOK_PACKAGE_TESTS)
     add_test(NAME windows.packages.installer COMMAND ${check_package} installer
              ${windows_package}.exe ${GRADEBOOK_WINE} ${PROJECT_VERSION} ${GRADEBOOK_SYSTEM_PYTHON})
     set_tests_properties(windows.packages.version_resource PROPERTIES FIXTURES_REQUIRED windows_zip)
+    # The installer's check again in a prefix of its own, made anew with
+    # HOME a folder of grade books that must stay as they were.
+    set(GRADEBOOK_WINE_PREFIX ${PROJECT_BINARY_DIR}/packages/home-check/wineprefix)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/wine.sh.in
+                   ${PROJECT_BINARY_DIR}/generated/home-check/wine.sh @ONLY)
+    file(COPY ${PROJECT_BINARY_DIR}/generated/home-check/wine.sh
+         DESTINATION ${PROJECT_BINARY_DIR}/packages/home-check
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                          WORLD_READ WORLD_EXECUTE)
+    add_test(NAME windows.packages.installer_leaves_home COMMAND ${check_package} home
+             ${windows_package}.exe ${PROJECT_BINARY_DIR}/packages/home-check/wine.sh
+             ${PROJECT_VERSION} ${GRADEBOOK_SYSTEM_PYTHON})
+    set_tests_properties(windows.packages.installer_leaves_home PROPERTIES
+                         FIXTURES_REQUIRED windows_packages TIMEOUT 300)
     set_tests_properties(windows.packages.installer PROPERTIES
                          FIXTURES_REQUIRED "wine;windows_packages")
     # The Windows end-to-end tests below run the .exe from the .zip, as users get it.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "support/gbk.h"
@@ -26,6 +27,14 @@ std::string ascii_filler(std::size_t size) {
   return s;
 }
 
+void expect_forms(std::span<const DetectCase> cases) {
+  for (const DetectCase& c : cases) {
+    FileForm f = detect_file_form(c.start, c.whole);
+    EXPECT_EQ(f.encoding, c.encoding) << c.what;
+    EXPECT_EQ(f.bom, c.bom) << c.what;
+  }
+}
+
 TEST(FileEncoding, DecidedFromTheStartOfTheFile) {
   const std::string two_chinese = "1001  张三  85.5  20240101\r\n";  // UTF-8
   const std::string probe = ascii_filler(kEncodingProbeBytes);
@@ -40,10 +49,12 @@ TEST(FileEncoding, DecidedFromTheStartOfTheFile) {
       {"byte-order mark wins over GBK bytes", "\xEF\xBB\xBF" + gbk("1  张三  60.0  3\n"), true,
        FileEncoding::utf8, true},
       {"two Chinese characters", two_chinese, true, FileEncoding::utf8, false},
-      {"one Chinese character is not enough", "1  张  85.5  1\n", true, FileEncoding::gbk, false},
-      {"a four-byte character does not count", "1  张\U0001F600  85.5  1\n", true,
+      {"one Chinese character", "1  张  85.5  1\n", true, FileEncoding::utf8, false},
+      {"an emoji as many as the Chinese characters", "1  张\U0001F600  85.5  1\n", true,
        FileEncoding::gbk, false},
       {"two-byte sequences do not count", "1  éèêë  85.5  1\n", true, FileEncoding::gbk, false},
+      {"two-byte sequences do not outweigh a Chinese character", "1  éèêë张  85.5  1\n", true,
+       FileEncoding::utf8, false},
       {"GBK names", gbk("1  张三  85.5  1\n2  李四  60.0  2\n"), true, FileEncoding::gbk, false},
       // 郑伟 and 谢霞 in GBK are D6 A3 CE B0 and D0 BB CF BC: valid two-byte UTF-8.
       {"GBK names that form two-byte UTF-8", gbk("1  郑伟  90.0  1\n2  谢霞  80.0  2\n"), true,
@@ -61,11 +72,44 @@ TEST(FileEncoding, DecidedFromTheStartOfTheFile) {
        false},
       {"the mark only at the start", "1  a  60.0  3\n\xEF\xBB\xBF", true, FileEncoding::gbk, false},
   };
-  for (const DetectCase& c : cases) {
-    FileForm f = detect_file_form(c.start, c.whole);
-    EXPECT_EQ(f.encoding, c.encoding) << c.what;
-    EXPECT_EQ(f.bom, c.bom) << c.what;
-  }
+  expect_forms(cases);
+}
+
+// Small books of each kind: UTF-8 ones that a teacher saves from an editor,
+// and GBK ones whose bytes happen to be well-formed UTF-8.
+TEST(FileEncoding, ChineseTextOutweighsOtherScripts) {
+  const DetectCase cases[] = {
+      // E1 AF B9 E2 B4 BA: a Batak and a Tifinagh letter, then B4 BA.
+      {"GBK 岑光春", gbk("1  岑光春  85.5  1\n"), true, FileEncoding::gbk, false},
+      {"GBK 岑光春 then a name of two-byte UTF-8", gbk("1  岑光春  85.5  1\n2  郑伟  60.0  2\n"),
+       true, FileEncoding::gbk, false},
+      {"UTF-8 names with an emoji and a dash",
+       "1  张三\U0001F600  85.5  1\n2  李四\u2014王  60.0  2\n", true, FileEncoding::utf8, false},
+      {"UTF-8 names with circled numbers", "1  张三\u2460  85.5  1\n2  张三\u2461  60.0  2\n", true,
+       FileEncoding::utf8, false},
+      {"CJK punctuation and full-width forms count with the characters",
+       "1  张\u3001\uFF21\u2014\u2014  85.5  1\n", true, FileEncoding::utf8, false},
+      {"a Japanese name: kana and one kanji", "1  さくら子  85.5  1\n", true, FileEncoding::utf8,
+       false},
+      {"kana without a kanji", "1  さくら  85.5  1\n", true, FileEncoding::gbk, false},
+      {"full-width letters without a Chinese character", "1  \uFF21\uFF22  85.5  1\n", true,
+       FileEncoding::gbk, false},
+      {"Thai names", "1  \u0E2A\u0E21\u0E0A\u0E32\u0E22  85.5  1\n", true, FileEncoding::gbk,
+       false},
+      {"one Chinese character among more letters of other scripts", "1  张\u0E2A\u0E21  85.5  1\n",
+       true, FileEncoding::gbk, false},
+      {"the first of extension A", "1  \u3400  85.5  1\n", true, FileEncoding::utf8, false},
+      {"the last of extension A", "1  \u4DBF  85.5  1\n", true, FileEncoding::utf8, false},
+      {"after extension A: a hexagram", "1  \u4DC0  85.5  1\n", true, FileEncoding::gbk, false},
+      {"the first unified ideograph", "1  \u4E00  85.5  1\n", true, FileEncoding::utf8, false},
+      {"the last unified ideograph", "1  \u9FFF  85.5  1\n", true, FileEncoding::utf8, false},
+      {"after them: a Yi syllable", "1  \uA000  85.5  1\n", true, FileEncoding::gbk, false},
+      {"an ideograph of extension B is another character", "1  \U00020000  85.5  1\n", true,
+       FileEncoding::gbk, false},
+      {"an ideograph cut by the end of the probe is not counted",
+       std::string(kEncodingProbeBytes - 2, ' ') + "\xE5\xBC\xA0", true, FileEncoding::gbk, false},
+  };
+  expect_forms(cases);
 }
 
 TEST(FileEncoding, NameLengthOnceInGbk) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "records/file_io.h"
@@ -176,6 +177,44 @@ TEST(RecordReaderErrors, ReadErrorMakesTheRecordBeingReadUnreadable) {
     EXPECT_EQ(read_list(dir), c.expected) << c.name;
   }
   // The last case reads nothing past the size: the error is never met.
+}
+
+// Whether the file's text or a read error stopped the reading, as the
+// warning tells the user only for the text what a record is.
+TEST(RecordReaderErrors, ReadErrorToldFromUnreadableText) {
+  const std::string good = "1  a  1.0  1\n2  b  2.0  2\n";
+  TempDir dir;
+  struct ErrorCase {
+    const char* name;
+    std::string file;
+    std::optional<std::size_t> fail_at;  // reads fail from there on
+    bool read_error;
+  } cases[] = {
+      {"a word where a number stands", good + "x c 3 3\n", std::nullopt, false},
+      {"the file ends inside a record", good + "3 c", std::nullopt, false},
+      {"a read error inside a record", good + "3  c  3.0  3\n", good.size() + 3, true},
+      {"a read error after a whole record", good + "3  c  3.0  3\n", good.size(), true},
+      {"a bad record before a read error", good + "x c 3 3\n4  d  4.0  4\n", good.size() + 10,
+       false},
+  };
+  const std::string path = (dir / "out.txt").string();
+  for (const ErrorCase& c : cases) {
+    dir.write("out.txt", c.file);
+    std::optional<FailingReadsFrom> failing;
+    if (c.fail_at) failing.emplace(*c.fail_at);
+    auto list = load_record_list(path.c_str());
+    ASSERT_TRUE(list) << c.name;
+    EXPECT_EQ(list->unreadable_at, 3u) << c.name;
+    EXPECT_EQ(list->read_error, c.read_error) << c.name;
+    auto reader = RecordReader::open(path.c_str());
+    ASSERT_TRUE(reader) << c.name;
+    student batch[4];
+    while (reader->read(batch, 4) != 0) {
+    }
+    EXPECT_TRUE(reader->unreadable()) << c.name;
+    EXPECT_EQ(reader->count(), 2u) << c.name;
+    EXPECT_EQ(reader->read_error(), c.read_error) << c.name;
+  }
 }
 
 // A read error is no end of the file: a character it cuts in a UTF-8 grade

@@ -15,8 +15,11 @@ class FakeConsole : public Console {
 
   void write(std::string_view gbk) override { out += gbk; }
   void clear_screen() override { out += "<clear>"; }
+  // When `terminal`, all input not yet read is typed ahead and is dropped.
+  std::size_t drop_unused_input() override;
 
   std::string out;
+  bool terminal = false;
 
  protected:
   bool fill(std::string& buf) override;
