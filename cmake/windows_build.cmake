@@ -3,11 +3,13 @@
 #   GRADEBOOK_WINDOWS=AUTO  when MinGW-w64 and Wine are installed
 #   GRADEBOOK_WINDOWS=ON    always; configuring fails without them
 #   GRADEBOOK_WINDOWS=OFF   never
-# Sets GRADEBOOK_WINDOWS_EXE and GRADEBOOK_WINE (the runner script) when on.
+# Sets GRADEBOOK_WINDOWS_EXE, GRADEBOOK_WINDOWS_GBK_CHECK (the check of the
+# GBK table) and GRADEBOOK_WINE (the runner script) when on.
 set(GRADEBOOK_WINDOWS AUTO CACHE STRING "Build and test the Windows program: AUTO, ON or OFF")
 set_property(CACHE GRADEBOOK_WINDOWS PROPERTY STRINGS AUTO ON OFF)
 
 unset(GRADEBOOK_WINDOWS_EXE)
+unset(GRADEBOOK_WINDOWS_GBK_CHECK)
 unset(GRADEBOOK_WINE)
 if(NOT GRADEBOOK_WINDOWS STREQUAL "OFF")
   find_program(GRADEBOOK_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
@@ -33,10 +35,12 @@ if(NOT GRADEBOOK_WINDOWS STREQUAL "OFF")
         -DGRADEBOOK_WERROR=${GRADEBOOK_WERROR}
         -DGRADEBOOK_TESTS=OFF
         -DGRADEBOOK_BENCH=OFF
+        -DGRADEBOOK_WINDOWS_CHECKS=ON
       BUILD_ALWAYS ON
       INSTALL_COMMAND ""
-      BUILD_BYPRODUCTS ${windows_dir}/gradebook.exe)
+      BUILD_BYPRODUCTS ${windows_dir}/gradebook.exe ${windows_dir}/gbk_unicode_windows_check.exe)
     set(GRADEBOOK_WINDOWS_EXE ${windows_dir}/gradebook.exe)
+    set(GRADEBOOK_WINDOWS_GBK_CHECK ${windows_dir}/gbk_unicode_windows_check.exe)
     set(GRADEBOOK_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
     set(GRADEBOOK_WINE ${CMAKE_BINARY_DIR}/wine.sh)
     # Configured beside, then copied with execute permission (configure_file

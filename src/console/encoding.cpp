@@ -1,10 +1,46 @@
-// What both platforms' UTF-8 input conversion share: keeping a character
-// cut by the end of a piece, and what a byte that does not convert becomes.
+// The conversions between GBK and UTF-8, by the table of GBK characters:
+// output through the table of their UTF-8 forms; input one character at a
+// time, keeping a character cut by the end of a piece, and a NUL for a
+// byte that does not convert.
 #include "console/encoding.h"
 
+#include "console/gbk_table.h"
 #include "console/utf8.h"
 
 namespace encoding {
+
+namespace {
+
+// Appends the GBK form of the longest start of `utf8` made of whole
+// characters that GBK holds; returns its length.
+std::size_t convert_prefix(std::string_view utf8, std::string& out) {
+  std::size_t done = 0;
+  while (done < utf8.size()) {
+    Utf8Prefix p = utf8_prefix(utf8.substr(done));
+    if (p.kind != Utf8Kind::whole) break;
+    if (p.length == 1) {
+      out += utf8[done];
+    } else {
+      std::uint16_t gbk = unicode_to_gbk(utf8_code_point(utf8.substr(done), p.length));
+      if (gbk == 0) break;
+      if (gbk > 0xFF) out += static_cast<char>(gbk >> 8);
+      out += static_cast<char>(gbk & 0xFF);
+    }
+    done += p.length;
+  }
+  return done;
+}
+
+}  // namespace
+
+struct GbkToUtf8::Impl : GbkTable {};
+
+GbkToUtf8::GbkToUtf8() : impl_(std::make_unique<Impl>()) {}
+GbkToUtf8::~GbkToUtf8() = default;
+
+void GbkToUtf8::convert(std::string_view gbk, std::string& out) { impl_->convert(gbk, out); }
+void GbkToUtf8::convert(std::string_view gbk, BlockWriter& out) { impl_->convert(gbk, out); }
+char* GbkToUtf8::convert(std::string_view gbk, char* out) { return impl_->convert(gbk, out); }
 
 void Utf8ToGbk::feed(std::string_view utf8, std::string& out) {
   std::string joined;
@@ -15,7 +51,7 @@ void Utf8ToGbk::feed(std::string_view utf8, std::string& out) {
     utf8 = joined;
   }
   while (true) {
-    utf8.remove_prefix(convert_prefix(*impl_, utf8, out));
+    utf8.remove_prefix(convert_prefix(utf8, out));
     if (utf8.empty()) return;
     Utf8Prefix p = utf8_prefix(utf8);
     if (p.kind == Utf8Kind::cut) {

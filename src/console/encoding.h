@@ -1,27 +1,20 @@
-// Conversions between the program's GBK and a UTF-8 console. One
-// implementation per platform; the interface holds no platform types.
+// Conversions between the program's GBK and a UTF-8 console, by the one
+// table of GBK characters (gbk_unicode.h) on every platform.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/gbk_unicode.h"
 #include "records/block_writer.h"
 
 namespace encoding {
-
-// The bytes that start a two-byte GBK character, and those that may follow
-// such a byte (an int, so that a console's end of input is neither).
-constexpr bool is_gbk_lead(int c) { return c >= 0x81 && c <= 0xFE; }
-constexpr bool is_gbk_trail(int c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
-// The bytes that are a GBK character alone: ASCII, and 0x80, the euro sign.
-constexpr bool is_gbk_single(int c) { return c >= 0 && c <= 0x80; }
 
 // GBK text to UTF-8, for output. Each call takes whole texts: a byte that
 // is not part of a GBK character becomes U+FFFD and the rest goes on.
 class GbkToUtf8 {
  public:
-  // Throws std::runtime_error when the system cannot convert at all.
   GbkToUtf8();
   ~GbkToUtf8();
   GbkToUtf8(const GbkToUtf8&) = delete;
@@ -47,9 +40,7 @@ class GbkToUtf8 {
 // the next.
 class Utf8ToGbk {
  public:
-  // Throws std::runtime_error when the system cannot convert at all.
-  Utf8ToGbk();
-  ~Utf8ToGbk();
+  Utf8ToGbk() = default;
   Utf8ToGbk(const Utf8ToGbk&) = delete;
   Utf8ToGbk& operator=(const Utf8ToGbk&) = delete;
 
@@ -59,12 +50,6 @@ class Utf8ToGbk {
   void finish(std::string& out);
 
  private:
-  struct Impl;
-  // Appends the GBK form of the longest start of `utf8` made of whole
-  // characters that GBK holds; returns its length. One per platform.
-  static std::size_t convert_prefix(Impl& impl, std::string_view utf8, std::string& out);
-
-  std::unique_ptr<Impl> impl_;
   std::string kept_;  // the start of a character cut by the end of a piece
 };
 

@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstring>
 
+#include "console/gbk_unicode.h"
+#include "console/utf8.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -45,9 +48,13 @@ const unsigned char* copy_ascii(const unsigned char* p, const unsigned char* sto
 }  // namespace
 
 GbkTable::Entry GbkTable::character(std::string_view gbk) {
+  auto byte = [gbk](std::size_t i) { return static_cast<unsigned char>(gbk[i]); };
+  char16_t cp = 0;
+  if (gbk.size() == 1 && byte(0) == kGbkEuro) cp = kEuroSign;
+  if (gbk.size() == 2) cp = gbk_to_unicode(byte(0), byte(1));
+  if (cp == 0) return 0;
   char utf8[kMaxUtf8] = {};
-  std::size_t n = look_up(gbk, utf8);
-  if (n == 0 || n > kMaxUtf8) return 0;
+  std::size_t n = utf8_encode(cp, utf8);
   Entry e = Entry{n} << 32 | Entry{gbk.size()} << 40;
   for (std::size_t i = 0; i < n; ++i) e |= Entry{static_cast<unsigned char>(utf8[i])} << (8 * i);
   return e;

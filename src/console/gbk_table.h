@@ -1,8 +1,7 @@
 // GBK to UTF-8 at the speed of a copy: ASCII passes through sixteen bytes
-// at a time, and each GBK character is looked up in a table that the
-// platform's own converter fills, once per character, the first time the
-// character is met. The table thus says exactly what the converter says,
-// and nobody writes it by hand.
+// at a time, and each GBK character is looked up in a table of UTF-8 forms
+// filled from the table of GBK characters (gbk_unicode.h), once per
+// character, the first time the character is met.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +17,6 @@ namespace encoding {
 class GbkTable {
  public:
   GbkTable() = default;
-  virtual ~GbkTable() = default;
   GbkTable(const GbkTable&) = delete;
   GbkTable& operator=(const GbkTable&) = delete;
 
@@ -32,12 +30,6 @@ class GbkTable {
   // and kMaxUtf8 more; returns the end. For a name, without a copy.
   static constexpr std::size_t kMaxUtf8 = 4;
   char* convert(std::string_view gbk, char* out);
-
- protected:
-  // Converts `gbk` (one byte of 0x80 or above, or such a byte and the one
-  // after it) into `utf8` (room for kMaxUtf8 bytes) when it is exactly one
-  // character of the platform's GBK; returns the UTF-8 length, 0 otherwise.
-  virtual std::size_t look_up(std::string_view gbk, char* utf8) = 0;
 
  private:
   // What a byte of 0x80 or above and the byte after it become: 0 while not

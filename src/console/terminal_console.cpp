@@ -1,7 +1,5 @@
 #include "console/terminal_console.h"
 
-#include <stdexcept>
-
 #include "console/platform.h"
 #include "console/shown_name.h"
 #include "console/unused_input.h"
@@ -13,18 +11,11 @@ constexpr std::size_t kInputBlock = 1 << 16;
 }  // namespace
 
 TerminalConsole::TerminalConsole() : output_is_terminal_(platform::output_is_terminal()) {
-  try {
-    if (platform::output_charset() == platform::Charset::utf8) {
-      to_console_ = std::make_unique<encoding::GbkToUtf8>();
-    }
-    if (platform::input_charset() == platform::Charset::utf8) {
-      from_console_ = std::make_unique<encoding::Utf8ToGbk>();
-    }
-  } catch (const std::runtime_error&) {
-    // A system without the conversion: GBK bytes as they are still keep the
-    // files right, which matters more than the look of the screen.
-    to_console_.reset();
-    from_console_.reset();
+  if (platform::output_charset() == platform::Charset::utf8) {
+    to_console_ = std::make_unique<encoding::GbkToUtf8>();
+  }
+  if (platform::input_charset() == platform::Charset::utf8) {
+    from_console_ = std::make_unique<encoding::Utf8ToGbk>();
   }
 }
 

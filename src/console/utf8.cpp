@@ -47,6 +47,30 @@ char32_t utf8_code_point(std::string_view s, std::size_t length) {
   return c;
 }
 
+std::size_t utf8_encode(char32_t c, char* out) {
+  auto put = [&out](char32_t bits) { *out++ = static_cast<char>(bits); };
+  if (c < 0x80) {
+    put(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+    return 3;
+  }
+  put(0xF0 | (c >> 18));
+  put(0x80 | ((c >> 12) & 0x3F));
+  put(0x80 | ((c >> 6) & 0x3F));
+  put(0x80 | (c & 0x3F));
+  return 4;
+}
+
 std::u16string utf8_to_utf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
@@ -80,21 +104,8 @@ std::string utf16_to_utf8(std::u16string_view utf16) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char bytes[kMaxUtf8Bytes];
+    out.append(bytes, utf8_encode(c, bytes));
   }
   return out;
 }

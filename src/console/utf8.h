@@ -23,6 +23,12 @@ Utf8Prefix utf8_prefix(std::string_view s);
 // long (as utf8_prefix found it).
 char32_t utf8_code_point(std::string_view s, std::size_t length);
 
+// Longest UTF-8 form of a character.
+constexpr std::size_t kMaxUtf8Bytes = 4;
+// Writes the UTF-8 form of code point `cp` (not a surrogate) at `out` and
+// returns its length.
+std::size_t utf8_encode(char32_t cp, char* out);
+
 // The console of Windows speaks UTF-16 at any code page; these take the
 // program's UTF-8 to it and back, on every platform so that they are tested.
 // Each ill-formed part of `utf8` (as utf8_prefix finds it, a cut one at the

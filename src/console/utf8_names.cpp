@@ -9,16 +9,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD, which GBK does not hold
 
-// The code point of the whole character `c` (two to four bytes).
-std::uint32_t code_point(std::string_view c) {
-  auto byte = [c](std::size_t i) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(c[i]));
-  };
-  std::uint32_t cp = byte(0) & (0x7F >> c.size());
-  for (std::size_t i = 1; i < c.size(); ++i) cp = (cp << 6) | (byte(i) & 0x3F);
-  return cp;
-}
-
 // Characters that would reorder or control what the console shows.
 bool must_not_show(std::uint32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) ||
@@ -97,12 +87,12 @@ void Utf8Names::show_in(std::string_view name, std::string& out, bool utf8) {
 }
 
 bool Utf8Names::append_shown_gbk(std::string_view c, std::string& out) {
-  std::uint32_t cp = code_point(c);
+  std::uint32_t cp = utf8_code_point(c, c.size());
   return !must_not_show(cp) && append_gbk(c, cp, out);
 }
 
 bool Utf8Names::append_shown_utf8(std::string_view c, std::string& out) {
-  std::uint32_t cp = code_point(c);
+  std::uint32_t cp = utf8_code_point(c, c.size());
   std::uint32_t e = cp < kBmp ? utf8_entry(c, cp) : 0;
   if (e == 0) return utf8_of(c, cp, out);
   std::size_t size = e >> 24 & 3;

@@ -15,7 +15,7 @@ class Utf8Names {
  public:
   // `unshowable` is what a byte or character that must not be shown is
   // written as (kUnshown for the console, which shows it as its
-  // replacement). Throws std::runtime_error when the system cannot convert.
+  // replacement).
   explicit Utf8Names(std::string_view unshowable);
 
   // Appends the GBK text that shows `name`. A character that GBK cannot

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
 
 #include "console/shown_name.h"
 
@@ -23,18 +22,13 @@ void take_name(RecordText* text, const student& record) {
 }  // namespace
 
 FileNames::FileNames(const FileForm& form, Console& con) : con_(con), encoding_(form.encoding) {
-  try {
-    if (encoding_ == FileEncoding::utf8) {
-      // Marked as a control byte is, so the console shows it the same way.
-      utf8_ = std::make_unique<Utf8Names>(std::string_view(&kUnshown, 1));
-      in_utf8_ = con.speaks_utf8();
-    } else if (con.speaks_utf8()) {
-      gbk_to_utf8_ = std::make_unique<encoding::GbkToUtf8>();
-      in_utf8_ = true;
-    }
-  } catch (const std::runtime_error&) {
-    // A system without the conversion shows and compares the bytes as
-    // they are; what it stores must then be ASCII (to_store).
+  if (encoding_ == FileEncoding::utf8) {
+    // Marked as a control byte is, so the console shows it the same way.
+    utf8_ = std::make_unique<Utf8Names>(std::string_view(&kUnshown, 1));
+    in_utf8_ = con.speaks_utf8();
+  } else if (con.speaks_utf8()) {
+    gbk_to_utf8_ = std::make_unique<encoding::GbkToUtf8>();
+    in_utf8_ = true;
   }
 }
 
@@ -139,15 +133,7 @@ std::string FileNames::typed(std::string_view name) {
 NameStatus FileNames::to_store(std::string& name) {
   if (encoding_ != FileEncoding::utf8) return NameStatus::ok;
   std::string bytes;
-  if (utf8_) {
-    if (!utf8_->from_console(name, bytes)) return NameStatus::unsaveable;
-  } else {
-    // Without the conversion, only ASCII is the same in both encodings.
-    if (std::any_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; })) {
-      return NameStatus::unsaveable;
-    }
-    bytes = name;
-  }
+  if (!utf8_->from_console(name, bytes)) return NameStatus::unsaveable;
   if (!name_fits(encoding_, bytes)) return NameStatus::too_long;
   name = std::move(bytes);
   return NameStatus::ok;

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "console/code_page_windows.h"
 #include "records/file_io.h"
 #include "records/lock_wait.h"
 #include "records/temp_files.h"
@@ -225,9 +224,9 @@ bool move_over(const std::string& from, const std::string& to) {
 // Whether another program holds `path` open without leave to delete it,
 // which keeps it from being replaced.
 bool held_open(const std::string& path) {
-  std::wstring name = to_utf16(path, CP_ACP);
+  // The name is in the ANSI code page, as for the other calls here.
   HANDLE h =
-      CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     CloseHandle(h);

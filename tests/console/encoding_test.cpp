@@ -97,6 +97,8 @@ TEST(GbkToUtf8, ConvertsTextAndReplacesEachBadByte) {
        kFffd + "85.0"},              // digits are no trail bytes
       {"\x81\x7F", kFffd + "\x7F"},  // 0x7F is no trail byte
       {"\xFE\xFF", kFffd + kFffd},
+      // Codes that code page 936 maps into the Private Use Area.
+      {"\xAA\xA1\xA1\x40\xFE\xA0", "\uE000\uE4C6\uE864"},
   };
   for (const Case& c : cases) EXPECT_EQ(shown(c.gbk), c.utf8) << hex(c.gbk);
 }
@@ -109,8 +111,9 @@ TEST(GbkToUtf8, AppendsAndGoesOnAfterEachCall) {
   EXPECT_EQ(out, "x" + kFffd + "李");
 }
 
-// What iconv makes of `gbk` on its own, converting as far as it can and
-// taking one byte as U+FFFD where it stops: the table must say the same.
+// What iconv makes of `gbk` on its own, converting as far as it can and,
+// where it stops, taking a code of code page 936's private use as its
+// character and any other byte as U+FFFD: the table must say the same.
 std::string iconv_reference(std::string_view gbk) {
   iconv_t cd = iconv_open("UTF-8", "GBK");
   std::string out;
@@ -125,8 +128,17 @@ std::string iconv_reference(std::string_view gbk) {
     gbk.remove_prefix(gbk.size() - left);
     if (r == static_cast<std::size_t>(-1) && errno == E2BIG) continue;
     if (gbk.empty()) break;
-    out += kFffd;
-    gbk.remove_prefix(1);
+    char16_t pua = gbk.size() >= 2 ? private_use_of(static_cast<unsigned char>(gbk[0]),
+                                                    static_cast<unsigned char>(gbk[1]))
+                                   : char16_t{0};
+    if (pua != 0) {
+      char bytes[kMaxUtf8Bytes];
+      out.append(bytes, utf8_encode(pua, bytes));
+      gbk.remove_prefix(2);
+    } else {
+      out += kFffd;
+      gbk.remove_prefix(1);
+    }
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   iconv_close(cd);
@@ -268,10 +280,12 @@ TEST(Utf8ToGbk, ConvertsAndTurnsWhatCannotBeSavedIntoNul) {
       {"\x80\x80", "\0\0"s},
       {"\xC0\xAF", "\0\0"s},
       {"\xED\xA0\x80", "\0\0\0"s},
-      {"\xE5\xBC \xE5\xBC\n", "\0 \0\n"s},  // a cut character never takes the whitespace
-      {"张\U0001F600", gbk("张") + "\0"s},  // an emoji: no GBK form
-      {"\u0e01x", "\0x"s},                  // Thai: no GBK form
-      {"\xE5\xBC", "\0"s},                  // cut by the end of input
+      {"\xE5\xBC \xE5\xBC\n", "\0 \0\n"s},   // a cut character never takes the whitespace
+      {"张\U0001F600", gbk("张") + "\0"s},   // an emoji: no GBK form
+      {"\u0e01x", "\0x"s},                   // Thai: no GBK form
+      {"\xE5\xBC", "\0"s},                   // cut by the end of input
+      {"\uE000\uE864", "\xAA\xA1\xFE\xA0"},  // code page 936's private use
+      {"\uE865", "\0"s},                     // beyond it
   };
   for (const Case& c : cases) EXPECT_EQ(typed({c.utf8}), c.gbk) << hex(c.utf8);
 }

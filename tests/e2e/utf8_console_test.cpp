@@ -195,6 +195,23 @@ TEST(Utf8Console, EuroSignInAGbkNameShownAsItself) {
   EXPECT_EQ(r.out, utf8_screen("\t\t\t全部的学生信息：\n\t\t\t1\ta€b\t95.0\t1\n"));
 }
 
+// The codes of the user-defined areas (AAA1-AFFE, F8A1-FEFE, A140-A7A0) and
+// the others that code page 936 takes into the Private Use Area are
+// characters on both builds, shown and typed as Windows has them.
+TEST(Utf8Console, UserDefinedGbkCharactersShownAndTypedAsWindowsHasThem) {
+  TempDir dir;
+  const std::string book = "1  \xAA\xA1\xA1\x40\xFE\xA0  85.0  7\n";
+  dir.write("out.txt", book);
+  RunResult r = run_utf8(dir, "2\n");
+  EXPECT_EQ(r.out, utf8_screen("\t\t\t全部的学生信息：\n\t\t\t1\t\uE000\uE4C6\uE864\t85.0\t7\n"));
+  r = run_utf8(dir, "4\n2\n\uE000\uE4C6\uE864\n");
+  EXPECT_EQ(r.out, utf8_screen(kLookByName + "1\uE000\uE4C6\uE86485.07\n"));
+  // U+F8F5 is what code page 936 makes of the byte 0xFF alone: no character.
+  r = run_utf8(dir, "1\n2\n\uF8F5\n\uE233\uE234\n60\n8\n\n");
+  EXPECT_EQ(r.out, utf8_screen(kNum + kName + kUnsaveable + kName + kScore + kTime));
+  EXPECT_EQ(dir.read("out.txt"), book + as_written("2  \xAF\xFE\xF8\xA1  60.0  8\n"));
+}
+
 TEST(Utf8Console, BadGbkNamesKeptByteForByteInOutDat) {
   TempDir dir;
   dir.write("out.txt", kBadGbkBook);

@@ -188,6 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
              "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的姓名：2谢霞80.02\n"},
         Case{"GbkNamesThatLookLikeUtf8AddedTo", kGbkBook, "1\n3 叶 70 3\n\n", kPrompts,
              gbk("3  叶    70.0  3\n")},
+        // Characters of code page 936's user-defined areas are GBK's.
+        Case{"UserDefinedCharactersFoundByName", kBom + "1  \uE000\uE864  85.0  1\n",
+             "4\n2\n\uE000\uE864\n",
+             "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的姓名：1\uE000\uE864"
+             "85.01\n"},
+        Case{"UserDefinedCharacterAdded", kBom, "1\n1 \uE4C6 60 5\n\n", kPrompts,
+             "1  \uE4C6    60.0  5\n"},
         // One Chinese character makes a book UTF-8.
         Case{"OneCharacterBookListed", "1  张  85.5  1\r\n", "2\n",
              "\t\t\t全部的学生信息：\n\t\t\t1\t张\t85.5\t1\n"},

@@ -22,7 +22,6 @@
 
 #include "e2e/scenario.h"
 #include "faults/fault_support.h"
-#include "records/file_encoding.h"
 #include "support/gbk.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -146,50 +145,6 @@ std::vector<std::string> preloaded(std::vector<std::string> settings) {
 // from `offset` on.
 std::vector<std::string> failing_reads_from(std::size_t offset) {
   return preloaded({"GRADEBOOK_FAIL_READ_AT=" + std::to_string(offset)});
-}
-
-// A UTF-8 console on a system without the conversions (iconv_open fails):
-// names go out as the file holds them, GBK or UTF-8, among the program's
-// GBK texts, each control byte as '?', as on a GBK console.
-TEST(NoConversion, NamesShownAsTheFileHoldsThem) {
-  ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
-  std::vector<std::string> env = kUtf8Console;
-  env.push_back("GRADEBOOK_NO_ICONV=1");
-  env = preloaded(env);
-  const std::string look_up =
-      "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的学号：";
-  struct Case {
-    const char* what;
-    std::string bom;
-    std::string name;  // as the file holds it
-    std::string shown;
-  } cases[] = {
-      {"GBK", "", gbk("张") + "\x1B" + gbk("三") + "\x81", gbk("张") + "?" + gbk("三") + "\x81"},
-      {"UTF-8", std::string(kUtf8Bom), "张\x1B三\xFF", "张?三\xFF"},
-  };
-  for (const Case& c : cases) {
-    // NAME stands for the name among the texts, which are GBK.
-    auto screen = [&c](const std::string& shown) {
-      std::string s = gbk(whole_screen(shown));
-      return s.replace(s.find("NAME"), 4, c.shown);
-    };
-    const struct {
-      std::string input;
-      std::string shown;
-    } views[] = {
-        {"2\n", kListHeading + "\t\t\t1\tNAME\t85.0\t1\n"},
-        {"4\n1\n1\n", look_up + "1NAME85.01\n"},
-        {"5\n", "\t\t\t1NAME85.01\n\n\n\t\t\t  80到89分学生的信息!\n"},
-    };
-    for (const auto& v : views) {
-      TempDir dir;
-      const std::string book = c.bom + "1  " + c.name + "  85.0  1\n";
-      dir.write("out.txt", book);
-      RunResult r = run_gradebook(dir.path(), v.input, env);
-      EXPECT_EQ(r.out, screen(v.shown)) << c.what << ": " << v.input;
-      EXPECT_EQ(dir.read("out.txt"), book) << c.what;
-    }
-  }
 }
 
 // A read error in the middle of out.txt is an unreadable record: listing

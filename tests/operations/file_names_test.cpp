@@ -16,7 +16,8 @@
 
 namespace {
 
-// A UTF-8 console as the terminal one behaves, its conversion done by iconv.
+// A UTF-8 console as the terminal one behaves, its conversion done by the
+// tests' own GBK (iconv's, with code page 936's private use).
 class Utf8FakeConsole : public FakeConsole {
  public:
   Utf8FakeConsole() : FakeConsole("") {}

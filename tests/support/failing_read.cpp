@@ -5,11 +5,8 @@
 // usual. It plays storage that tells a lost write late, as a network share
 // or a thin disk image does: once GRADEBOOK_FAIL_SYNC is set, fsync(2) and
 // fdatasync(2) of out.txt fail with EIO; once GRADEBOOK_FAIL_CLOSE is set,
-// close(2) of out.txt closes it and fails with EIO. It also plays a system
-// without the conversions: once GRADEBOOK_NO_ICONV is set, iconv_open(3)
-// fails.
+// close(2) of out.txt closes it and fails with EIO.
 #include <dlfcn.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,14 +83,4 @@ extern "C" int close(int fd) {
     return -1;
   }
   return status;
-}
-
-extern "C" iconv_t iconv_open(const char* to, const char* from) {
-  using OpenFn = iconv_t (*)(const char*, const char*);
-  static const auto real = reinterpret_cast<OpenFn>(::dlsym(RTLD_NEXT, "iconv_open"));
-  if (std::getenv("GRADEBOOK_NO_ICONV") != nullptr) {
-    errno = EINVAL;
-    return reinterpret_cast<iconv_t>(-1);
-  }
-  return real(to, from);
 }

@@ -1,0 +1,35 @@
+#include "console/gbk_unicode.h"
+
+#include <array>
+
+namespace encoding {
+
+namespace {
+
+using Reverse = std::array<std::uint16_t, 0x10000>;
+
+// The table the other way, made from it once, at the first use: no two
+// codes share a code point.
+const Reverse& reverse_table() {
+  static const Reverse table = [] {
+    Reverse t{};
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+      for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+        if (!is_gbk_trail(static_cast<int>(trail))) continue;
+        char16_t cp = kGbkToUnicode[gbk_code_index(static_cast<unsigned char>(lead),
+                                                   static_cast<unsigned char>(trail))];
+        if (cp != 0) t[cp] = static_cast<std::uint16_t>(lead << 8 | trail);
+      }
+    }
+    for (unsigned c = 0; c < 0x80; ++c) t[c] = static_cast<std::uint16_t>(c);
+    t[kEuroSign] = kGbkEuro;
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::uint16_t unicode_to_gbk(char32_t cp) { return cp < 0x10000 ? reverse_table()[cp] : 0; }
+
+}  // namespace encoding
