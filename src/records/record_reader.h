@@ -23,6 +23,8 @@ class RecordReader {
   // file). The file's encoding is decided here, from its start, before the
   // first record, and holds for the whole read; a byte-order mark is skipped.
   static std::optional<RecordReader> open(const char* path);
+  // The same over a file opened already.
+  static RecordReader over(InputFile file);
 
   // The encoding of the file and whether it has a byte-order mark.
   const FileForm& form() const { return form_; }
