@@ -20,7 +20,11 @@ static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buf
 std::optional<RecordReader> RecordReader::open(const char* path) {
   auto file = InputFile::open(path);
   if (!file) return std::nullopt;
-  RecordReader reader(std::move(*file));
+  return over(std::move(*file));
+}
+
+RecordReader RecordReader::over(InputFile file) {
+  RecordReader reader(std::move(file));
   reader.start();
   return reader;
 }

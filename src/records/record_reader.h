@@ -25,6 +25,8 @@ class RecordReader {
   // first record, and holds for the whole read; a byte-order mark is skipped,
   // and a UTF-16 file is read as its UTF-8.
   static std::optional<RecordReader> open(const char* path);
+  // The same over a file opened already.
+  static RecordReader over(InputFile file);
 
   // The encoding of the file and whether it has a byte-order mark.
   const FileForm& form() const { return form_; }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "e2e/scenario.h"
@@ -227,6 +228,39 @@ TEST(ReadErrorInOutTxt, InsideACodeUnitOfAUtf16Book) {
   }
   EXPECT_EQ(dir.read("out.txt"), book);
   EXPECT_FALSE(dir.exists("out.dat"));
+}
+
+// Storage that tells a lost write only at the sync or at the close (a
+// network share, a thin disk image): the add says the record is not saved.
+// A failed sync comes while the lock is held, and the file is cut back; a
+// failed close comes after, and nothing is cut.
+TEST(LateWriteError, AddSaysTheRecordIsNotSaved) {
+  const std::string line = "5  e     2.0  2\n";
+  struct Case {
+    const char* setting;
+    std::optional<std::string> before;  // nullopt: no out.txt
+    std::string after;
+  } cases[] = {
+      {"GRADEBOOK_FAIL_SYNC", kThree, kThree},
+      {"GRADEBOOK_FAIL_SYNC", std::nullopt, ""},
+      {"GRADEBOOK_FAIL_CLOSE", kThree, kThree + line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + (c.before ? "" : ", no out.txt"));
+    TempDir dir;
+    if (c.before) dir.write("out.txt", *c.before);
+    RunResult r =
+        run_gradebook(dir.path(), "1\n5 e 2 2\n\n", preloaded({std::string(c.setting) + "=1"}));
+    EXPECT_EQ(r.out, gbk(whole_screen(kAddPrompts + kAppendFailed))) << readable(r.out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read("out.txt"), c.after);
+  }
+  // The same run without the failures saves the record.
+  TempDir dir;
+  dir.write("out.txt", kThree);
+  RunResult r = run_gradebook(dir.path(), "1\n5 e 2 2\n\n", preloaded({}));
+  EXPECT_EQ(r.out, gbk(whole_screen(kAddPrompts))) << readable(r.out);
+  EXPECT_EQ(dir.read("out.txt"), kThree + line);
 }
 
 // Whether every user may run `exe`: it and each directory above it are
