@@ -84,7 +84,7 @@ bool save(const Checked& checked, std::string_view line) {
   }
   // A file made anew (out.txt removed since the check) is given the checked
   // one's mark, so that it stays in that encoding.
-  bool written = file->append_line(line, form.bom ? kUtf8Bom.size() : 0, was.bom ? kUtf8Bom : "");
+  bool written = file->append_line(line, form, file_mark(was));
   bool closed = file->close();
   if (written && closed && (checked.created || file->created())) sync_folder_of(kOutTxt);
   return written && closed;

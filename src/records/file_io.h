@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "records/file_encoding.h"
+
 // A file read from start to end in large blocks, up to the size it had
 // when opened. Opening never blocks and takes only a regular file (or a
 // link to one): a FIFO, a device, a socket or a directory is refused as a
@@ -107,12 +109,13 @@ class AppendFile {
   // Appends `line` in one write under the exclusive lock, which the caller
   // holds, after a line break when the file's last byte is not one or
   // cannot be read (a file that allows only writing): an empty line
-  // separates records as well as a break does. A file of no more than
-  // `lead` bytes (a byte-order mark) holds no line yet and gets none; a
-  // file of no bytes gets `mark` first. The line is on the disk before this
-  // returns; on failure the file is cut back to its size before the write
-  // and false is returned.
-  bool append_line(std::string_view line, std::size_t lead = 0, std::string_view mark = {});
+  // separates records as well as a break does. A file of no more than its
+  // byte-order mark holds no line yet and gets none; a file of no bytes
+  // gets `mark` (bytes as they are) first. The bytes are those of a file of
+  // `form` (UTF-16 for a UTF-16 grade book). The line is on the disk before
+  // this returns; on failure the file is cut back to its size before the
+  // write and false is returned.
+  bool append_line(std::string_view line, const FileForm& form = {}, std::string_view mark = {});
   // Lets the lock go and closes the file; false when closing fails (a
   // network share may say only then that a write was lost).
   bool close();
@@ -151,8 +154,10 @@ struct Replaced {
 class ReplaceFile {
  public:
   // nullopt when the temporary file cannot be made. First removes every
-  // temporary file of ours beside `path` that no live run holds.
-  static std::optional<ReplaceFile> create(const char* path);
+  // temporary file of ours beside `path` that no live run holds. What is
+  // written is stored as a file of `form` stores it (in UTF-16 for a UTF-16
+  // grade book).
+  static std::optional<ReplaceFile> create(const char* path, const FileForm& form = {});
   ReplaceFile(ReplaceFile&& other) noexcept
       : fd_(std::exchange(other.fd_, -1)),
         path_(std::move(other.path_)),
@@ -162,13 +167,15 @@ class ReplaceFile {
         started_(other.started_),
         guarded_(std::exchange(other.guarded_, false)),
         // the moved-from object owns no temporary file
-        committed_(std::exchange(other.committed_, true)) {}
+        committed_(std::exchange(other.committed_, true)),
+        form_(other.form_) {}
   ReplaceFile& operator=(ReplaceFile&&) = delete;
   // Removes the temporary file unless commit() succeeded.
   ~ReplaceFile();
 
-  // Writes bytes to the temporary file; a failure is remembered for commit().
-  void write(std::string_view bytes);
+  // Writes text (whole characters) to the temporary file; a failure is
+  // remembered for commit().
+  void write(std::string_view text);
   // Syncs the temporary file and renames it over the file; not done on any failure.
   Replaced commit();
 
@@ -184,4 +191,5 @@ class ReplaceFile {
   std::uint64_t started_ = 0;
   bool guarded_ = false;  // whether a signal would remove temp_
   bool committed_ = false;
+  FileForm form_;
 };

@@ -18,6 +18,7 @@
 #include "records/file_io.h"
 #include "records/lock_wait.h"
 #include "records/temp_files.h"
+#include "records/utf16_text.h"
 
 namespace {
 
@@ -299,25 +300,30 @@ std::optional<InputFile> AppendFile::read_back() const {
   return InputFile(fd, static_cast<std::uint64_t>(st.st_size));
 }
 
-bool AppendFile::append_line(std::string_view line, std::size_t lead, std::string_view mark) {
+bool AppendFile::append_line(std::string_view line, const FileForm& form, std::string_view mark) {
+  const std::size_t lead = file_mark(form).size();
+  const std::string_view line_break = stored_line_break(form);
   bool ok = false;
   struct stat st;
   if (::fstat(fd_, &st) == 0) {
-    std::string bytes;
+    std::string text;
     // A last byte that cannot be read may be anything: a break comes first.
-    char last = ' ';
+    char bytes_at_end[2] = {' ', ' '};
+    std::string_view last(bytes_at_end, line_break.size());
     if (st.st_size <= static_cast<off_t>(lead)) {
-      last = '\n';
+      last = line_break;
     } else if (readable_) {
       ssize_t got;
       do {
-        got = ::pread(fd_, &last, 1, st.st_size - 1);
+        got = ::pread(fd_, bytes_at_end, last.size(), st.st_size - static_cast<off_t>(last.size()));
       } while (got < 0 && errno == EINTR);
-      if (got != 1) last = ' ';
+      if (got != static_cast<ssize_t>(last.size())) last = " ";
     }
-    if (st.st_size == 0) bytes += mark;
-    if (last != '\n') bytes += '\n';
-    bytes += line;
+    if (last != line_break) text += '\n';
+    text += line;
+    std::string room;
+    std::string bytes(st.st_size == 0 ? mark : std::string_view());
+    bytes += stored_text(text, form, room);
     // One write, so that no other writer's bytes can come between ours.
     ssize_t n;
     do {
@@ -351,7 +357,7 @@ void sync_folder_of(const char* path) {
 
 // --- ReplaceFile ---
 
-std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
+std::optional<ReplaceFile> ReplaceFile::create(const char* path, const FileForm& form) {
   std::filesystem::path target(path);
   remove_stale_temps(target);
   // A hidden name beside the file, so the rename stays in one directory.
@@ -373,6 +379,7 @@ std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
       continue;
     }
     ReplaceFile file(fd, path, std::move(temp));
+    file.form_ = form;
     // The mode is a courtesy: a file system without modes (FAT) refuses it,
     // and the new file is then what that file system makes.
     [[maybe_unused]] int status = ::fchmod(fd, mode);
@@ -389,8 +396,10 @@ ReplaceFile::~ReplaceFile() {
   if (guarded_) unguard_temp();
 }
 
-void ReplaceFile::write(std::string_view bytes) {
+void ReplaceFile::write(std::string_view text) {
   if (failed_) return;
+  std::string room;
+  std::string_view bytes = stored_text(text, form_, room);
   if (!write_all(fd_, bytes)) {
     failed_ = true;
     return;

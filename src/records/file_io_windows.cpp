@@ -24,6 +24,7 @@
 #include "records/lock_wait.h"
 #include "records/temp_files.h"
 #include "records/text_mode_windows.h"
+#include "records/utf16_text.h"
 
 namespace {
 
@@ -331,28 +332,39 @@ std::optional<InputFile> AppendFile::read_back() const {
   return InputFile(fd, static_cast<std::uint64_t>(size.QuadPart));
 }
 
-bool AppendFile::append_line(std::string_view line, std::size_t lead, std::string_view mark) {
+bool AppendFile::append_line(std::string_view line, const FileForm& form, std::string_view mark) {
+  const std::size_t lead = file_mark(form).size();
+  const std::string_view line_break = stored_line_break(form);
   HANDLE h = handle_of(fd_);
   bool ok = false;
   LARGE_INTEGER size;
   if (GetFileSizeEx(h, &size)) {
     // A last byte that cannot be read may be anything: a break comes first.
-    char last = size.QuadPart <= static_cast<LONGLONG>(lead) ? '\n' : ' ';
+    char bytes_at_end[2] = {' ', ' '};
+    std::string_view last = size.QuadPart <= static_cast<LONGLONG>(lead) ? line_break : " ";
     if (readable_ && size.QuadPart > static_cast<LONGLONG>(lead)) {
-      // Read at an offset, as pread does: the last byte as it is on disk now.
+      // Read at an offset, as pread does: the last bytes as they are on disk now.
+      last = std::string_view(bytes_at_end, line_break.size());
       OVERLAPPED at{};
       ULARGE_INTEGER pos;
-      pos.QuadPart = static_cast<ULONGLONG>(size.QuadPart - 1);
+      pos.QuadPart = static_cast<ULONGLONG>(size.QuadPart - static_cast<LONGLONG>(last.size()));
       at.Offset = pos.LowPart;
       at.OffsetHigh = pos.HighPart;
       DWORD got = 0;
-      if (!ReadFile(h, &last, 1, &got, &at) || got != 1) last = ' ';
+      if (!ReadFile(h, bytes_at_end, static_cast<DWORD>(last.size()), &got, &at) ||
+          got != last.size()) {
+        last = " ";
+      }
     }
-    std::string bytes;
-    if (last != '\n') bytes += '\n';
-    bytes += line;
-    bytes = to_crlf(bytes);
-    if (size.QuadPart == 0) bytes.insert(0, mark);
+    std::string text;
+    if (last != line_break) text += '\n';
+    text += line;
+    // The line breaks made before the text is encoded: UTF-16's CR LF is
+    // two characters, not two bytes.
+    const std::string lines = to_crlf(text);
+    std::string room;
+    std::string bytes(size.QuadPart == 0 ? mark : std::string_view());
+    bytes += stored_text(lines, form, room);
     // One write at the end of the file, so that no other writer's bytes can
     // come between ours.
     OVERLAPPED at_end{};
@@ -390,7 +402,7 @@ void sync_folder_of(const char* path) {
 
 // --- ReplaceFile ---
 
-std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
+std::optional<ReplaceFile> ReplaceFile::create(const char* path, const FileForm& form) {
   std::filesystem::path target(path);
   remove_stale_temps(target);
   std::string stem = (target.parent_path() / temp_prefix(target)).string();
@@ -420,6 +432,7 @@ std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
       break;
     }
     ReplaceFile file(fd, path, std::move(temp));
+    file.form_ = form;
     // Held until the file is closed; without locking it is written unlocked.
     OVERLAPPED lock = append_lock_byte();
     LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock);
@@ -437,8 +450,11 @@ ReplaceFile::~ReplaceFile() {
   if (!committed_) DeleteFileA(temp_.c_str());
 }
 
-void ReplaceFile::write(std::string_view bytes) {
-  if (!failed_ && !write_all(handle_of(fd_), to_crlf(bytes))) failed_ = true;
+void ReplaceFile::write(std::string_view text) {
+  if (failed_) return;
+  // The line breaks made before the text is encoded, as for an append.
+  std::string room;
+  if (!write_all(handle_of(fd_), stored_text(to_crlf(text), form_, room))) failed_ = true;
 }
 
 Replaced ReplaceFile::commit() {

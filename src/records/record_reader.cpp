@@ -33,7 +33,12 @@ void RecordReader::start() {
   while (len_ < kEncodingProbeBytes && !eof_) refill();
   // A read error is no end of the file: a character it cuts may go on.
   form_ = detect_file_form(std::string_view(buf_.data(), len_), eof_ && !failed_);
-  if (form_.bom) pos_ = kUtf8Bom.size();
+  if (file_.read_again_if_utf16(std::string_view(buf_.data(), len_), form_)) {
+    len_ = 0;
+    eof_ = failed_ = false;
+  } else if (form_.bom) {
+    pos_ = kUtf8Bom.size();
+  }
 }
 
 std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts) {

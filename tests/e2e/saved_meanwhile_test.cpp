@@ -79,6 +79,13 @@ void check(const Case& c) {
 
 const std::string kGbkBook = gbk("1  张三    85.0  1\n");
 const std::string kUtf8Book = "1  张三    85.0  1\n";
+// The same book saved as "Unicode", in either byte order.
+const std::string kUtf16Book = std::string(kUtf16LeBom) + utf16(kUtf8Book);
+const std::string kUtf16BeBook = std::string(kUtf16BeBom) + utf16(kUtf8Book, true);
+// The added line of a UTF-16 book: its line breaks made before it is encoded.
+std::string utf16_line(bool big_endian = false) {
+  return utf16(as_written("5  李四  2.0  2\n"), big_endian);
+}
 
 TEST(SavedMeanwhile, RecordGoesIntoTheFileThereIsAfterTheAnswers) {
   const Case cases[] = {
@@ -90,6 +97,10 @@ TEST(SavedMeanwhile, RecordGoesIntoTheFileThereIsAfterTheAnswers) {
        gbk("5  李四  2.0  2\n")},
       {"removed: made anew in UTF-8 with its mark", kBom + kUtf8Book, std::nullopt, "李四", true,
        kBom, "5  李四  2.0  2\n"},
+      {"saved over in UTF-16 of the other byte order", kUtf16Book, kUtf16BeBook, "李四", true,
+       kUtf16BeBook + utf16_line(true)},
+      {"removed: made anew in UTF-16 with its mark", kUtf16Book, std::nullopt, "李四", true,
+       std::string(kUtf16LeBom) + utf16_line()},
   };
   for (const Case& c : cases) check(c);
 }
@@ -103,6 +114,8 @@ TEST(SavedMeanwhile, FileThatTheRecordDoesNotSuitIsLeftAsItIs) {
       {"saved over with an unreadable record", kGbkBook, unreadable, "李四", false, unreadable},
       {"saved over in UTF-8", kGbkBook, utf8, "a", false, utf8},
       {"saved over in GBK", kBom + kUtf8Book, kGbkBook, "a", false, kGbkBook},
+      {"UTF-16 saved over in UTF-8", kUtf16Book, kBom + kUtf8Book, "a", false, kBom + kUtf8Book},
+      {"UTF-8 saved over in UTF-16", kBom + kUtf8Book, kUtf16Book, "a", false, kUtf16Book},
   };
   for (const Case& c : cases) check(c);
 }

@@ -34,6 +34,9 @@ std::string whole_screen(std::string_view shown);
 // whole_screen(shown) as a build writes it: GBK bytes, and its own line breaks.
 std::string written_screen(std::string_view shown, const Program& p = program_under_test());
 
+// `s` with every `what` replaced by `with`.
+std::string replaced(std::string_view s, std::string_view what, std::string_view with);
+
 struct Scenario {
   std::string name;
   std::optional<std::string> out_txt;  // UTF-8; nullopt: the directory has none

@@ -202,6 +202,34 @@ TEST(ReadErrorInOutTxt, InsideACharacterOfAUtf8BookKeepsItsNames) {
   }
 }
 
+// The same in a UTF-16 grade book, the error cutting a code unit in two:
+// the records decoded before it are used, and modify writes nothing.
+TEST(ReadErrorInOutTxt, InsideACodeUnitOfAUtf16Book) {
+  const std::string text = "1001\t张三\t85.5\t20240101\r\n1002\t李四\t92\t20240102\r\n";
+  const std::string book = "\xFF\xFE" + utf16(text);
+  TempDir dir;
+  dir.write("out.txt", book);
+  auto env = failing_reads_from(book.find(utf16("李")) + 1);
+  const std::string warning = unreadable_line(2);
+  struct Case {
+    std::string input;
+    std::string shown;
+  } cases[] = {
+      {"2\n", kListHeading + "\t\t\t1001\t张三\t85.5\t20240101\n" + warning},
+      {"4\n2\n张三\n",
+       warning + "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的姓名：" +
+           "1001张三85.520240101\n"},
+      {"3\n1\n1001\n50\n5\n", warning},
+      {"1\n5 e 2 2\n\n", warning + kAppendFailed},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_gradebook(dir.path(), gbk(c.input), env);
+    EXPECT_EQ(r.out, gbk(whole_screen(c.shown))) << c.input << readable(r.out);
+  }
+  EXPECT_EQ(dir.read("out.txt"), book);
+  EXPECT_FALSE(dir.exists("out.dat"));
+}
+
 // Storage that tells a lost write only at the sync or at the close (a
 // network share, a thin disk image): the add says the record is not saved.
 // A failed sync comes while the lock is held, and the file is cut back; a

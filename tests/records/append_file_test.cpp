@@ -9,6 +9,7 @@
 
 #include "records/file_encoding.h"
 #include "records/file_io.h"
+#include "support/gbk.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -63,14 +64,24 @@ TEST(AppendFile, AFileSavedOverOrMadeAnewIsAnotherFile) {
 }
 
 TEST(AppendFile, AFileOfNoBytesGetsTheMarkFirst) {
+  const FileForm utf8{FileEncoding::utf8, true};
+  const FileForm utf16_le{FileEncoding::utf16, true, false};
+  const FileForm utf16_be{FileEncoding::utf16, true, true};
+  const std::string le_mark(kUtf16LeBom), be_mark(kUtf16BeBom);
   struct Case {
     const char* name;
+    FileForm form;
     std::string before;
     std::string after;
   } cases[] = {
-      {"no bytes", "", std::string(kUtf8Bom) + kLine},
-      {"the mark alone", std::string(kUtf8Bom), std::string(kUtf8Bom) + kLine},
-      {"a line", std::string(kUtf8Bom) + kOld, std::string(kUtf8Bom) + kOld + kLine},
+      {"no bytes", utf8, "", std::string(kUtf8Bom) + kLine},
+      {"the mark alone", utf8, std::string(kUtf8Bom), std::string(kUtf8Bom) + kLine},
+      {"a line", utf8, std::string(kUtf8Bom) + kOld, std::string(kUtf8Bom) + kOld + kLine},
+      // A UTF-16 file's mark goes as it is, and the line in its UTF-16.
+      {"no bytes, UTF-16", utf16_le, "", le_mark + utf16(kLine)},
+      {"the mark alone, UTF-16", utf16_le, le_mark, le_mark + utf16(kLine)},
+      {"a line, UTF-16 big-endian", utf16_be, be_mark + utf16(kOld, true),
+       be_mark + utf16(kOld + kLine, true)},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -78,7 +89,7 @@ TEST(AppendFile, AFileOfNoBytesGetsTheMarkFirst) {
     auto file = open_out_txt(dir);
     ASSERT_TRUE(file);
     ASSERT_TRUE(file->lock(true));
-    EXPECT_TRUE(file->append_line(kLine, kUtf8Bom.size(), kUtf8Bom)) << c.name;
+    EXPECT_TRUE(file->append_line(kLine, c.form, file_mark(c.form))) << c.name;
     EXPECT_TRUE(file->close()) << c.name;
     EXPECT_EQ(dir.read("out.txt"), c.after) << c.name;
   }
