@@ -17,6 +17,8 @@ inline constexpr std::string_view kLastName = "zzlast";
 
 // The UTF-8 byte-order mark, as Notepad writes it.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// The UTF-16 little-endian one, as Notepad's "Unicode" writes it.
+inline constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 
 // `text` converted from the encoding `from` to `to` with iconv. With
 // `lenient`, a byte that does not convert becomes U+FFFD and the rest goes

@@ -79,15 +79,16 @@ enum class Book {
   gbk,       // generated records in GBK, as the grade book writes them
   gbk_edge,  // the same with the hand-made edge rows
   utf8,      // the GBK book saved as UTF-8 (same records, names in UTF-8)
+  utf16,     // the UTF-8 book saved as UTF-16 (Notepad's "Unicode")
 };
 
 // Writes a grade book of `records` records to `file` with bench_generate;
 // the same seed every time, so that every kind holds the same records.
 void make_book(const Options& o, const fs::path& work, const fs::path& file, long long records,
                Book kind);
-// Whether the grade book reads a UTF-8 grade book, names and all: it
-// lists a small one in a UTF-8 console as the GBK one.
-bool reads_utf8_books(const Options& o, const fs::path& work);
+// Whether the grade book reads a grade book of `kind` (UTF-8, UTF-16),
+// names and all: it lists a small one in a UTF-8 console as the GBK one.
+bool reads_books(const Options& o, const fs::path& work, Book kind);
 
 // ---------------------------------------------------------------- files (check.cpp)
 

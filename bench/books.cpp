@@ -13,19 +13,20 @@ void make_book(const Options& o, const fs::path& work, const fs::path& file, lon
       {"PATH=/usr/bin:/bin", "LC_ALL=C"}};
   if (kind == Book::gbk_edge) gen.argv.push_back("--edge");
   if (kind == Book::utf8) gen.argv.push_back("--utf8");
+  if (kind == Book::utf16) gen.argv.push_back("--utf16");
   Outcome r = run(gen, file.parent_path(), "/dev/null", "/dev/null", work / "generate.err",
                   output_limit(records));
   if (!r.exited || r.status != 0) throw std::runtime_error("bench_generate " + describe(r));
 }
 
-bool reads_utf8_books(const Options& o, const fs::path& work) {
-  const fs::path dir = work / "utf8-probe";
+bool reads_books(const Options& o, const fs::path& work, Book kind) {
+  const fs::path dir = work / "probe";
   Contenders who(o, work);
   std::string shown[2];
   for (int i = 0; i < 2; ++i) {
-    const fs::path side = dir / (i == 0 ? "gbk" : "utf8");
+    const fs::path side = dir / (i == 0 ? "gbk" : "other");
     fs::create_directories(side);
-    make_book(o, work, side / "out.txt", 1000, i == 0 ? Book::gbk : Book::utf8);
+    make_book(o, work, side / "out.txt", 1000, i == 0 ? Book::gbk : kind);
     write_file(side / "answers", "2\n");
     Outcome r = run(who.gradebook(Console::utf8), side, side / "answers", side / "stdout",
                     "/dev/null", output_limit(1000));

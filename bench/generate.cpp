@@ -4,14 +4,15 @@
 // more, as if edited by hand) and times. The same seed gives the same file on
 // every machine: only integer arithmetic decides what is written.
 //
-//   bench_generate [-n COUNT] [--seed S] [--edge] [--utf8 [--bom]] [-o FILE]
+//   bench_generate [-n COUNT] [--seed S] [--edge] [--utf8 [--bom] | --utf16] [-o FILE]
 //
 // COUNT records are written (default 1000), the last one always number
 // 2000000001, name zzlast. --edge adds hand-made rows before that last
 // record, and the last record then has no final line break. --utf8 writes
 // the same grade book saved as UTF-8, as Notepad saves it: every byte the
 // same but the names', padded as in the GBK file; --bom puts a byte-order
-// mark first.
+// mark first. --utf16 writes the same text as Notepad's "Unicode" saves
+// it: UTF-16, little endian, after its byte-order mark.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -289,7 +290,7 @@ void append_record(std::string& out, Random& rng, const NameLists& lists) {
 }
 
 [[noreturn]] void usage() {
-  std::fputs("usage: bench_generate [-n COUNT] [--seed S] [--edge] [--utf8 [--bom]] "
+  std::fputs("usage: bench_generate [-n COUNT] [--seed S] [--edge] [--utf8 [--bom] | --utf16] "
              "[-o FILE]\n",
              stderr);
   std::exit(2);
@@ -318,6 +319,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   bool edge = false;
   bool utf8 = false;
+  bool utf16 = false;
   bool bom = false;
   std::string path = "out.txt";
   for (int i = 1; i < argc; ++i) {
@@ -330,6 +332,8 @@ int main(int argc, char** argv) {
       edge = true;
     } else if (arg == "--utf8") {
       utf8 = true;
+    } else if (arg == "--utf16") {
+      utf16 = true;
     } else if (arg == "--bom") {
       bom = true;
     } else if (arg == "-o" && i + 1 < argc) {
@@ -338,7 +342,7 @@ int main(int argc, char** argv) {
       usage();
     }
   }
-  if (bom && !utf8) usage();
+  if ((bom && !utf8) || (utf16 && utf8)) usage();
   try {
     NameLists lists;
     std::string edge_rows = edge ? bench::to_gbk(kEdgeRows) : std::string();
@@ -355,15 +359,13 @@ int main(int argc, char** argv) {
     // A block ends with a whole line, so it converts on its own.
     auto flush = [&] {
       std::string converted;
-      if (utf8) converted = bench::convert(block, "GBK", "UTF-8");
-      const std::string& bytes = utf8 ? converted : block;
+      if (utf8 || utf16) converted = bench::convert(block, "GBK", utf8 ? "UTF-8" : "UTF-16LE");
+      const std::string& bytes = utf8 || utf16 ? converted : block;
       if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) ok = false;
       block.clear();
     };
-    if (bom && std::fwrite(bench::kUtf8Bom.data(), 1, bench::kUtf8Bom.size(), file) !=
-                   bench::kUtf8Bom.size()) {
-      ok = false;
-    }
+    const std::string_view mark = utf16 ? bench::kUtf16LeBom : bom ? bench::kUtf8Bom : "";
+    if (std::fwrite(mark.data(), 1, mark.size(), file) != mark.size()) ok = false;
     for (long long i = 0; i + 1 < count; ++i) {
       append_record(block, rng, lists);
       if (block.size() >= kBlock) flush();

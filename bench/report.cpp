@@ -64,6 +64,7 @@ namespace {
 
 constexpr const char* kUtf8Console = "gradebook utf8 console";
 constexpr const char* kUtf8Book = "gradebook utf8 book";
+constexpr const char* kUtf16Book = "gradebook utf16 book";
 
 const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
@@ -118,17 +119,19 @@ void report(const Options& o, const Samples& samples) {
     }
   }
 
-  // The same grade book shown on a UTF-8 console, and saved as UTF-8.
+  // The same grade book shown on a UTF-8 console, and saved as UTF-8 and
+  // as UTF-16; the UTF-16 book's last ratio is to the UTF-8 book.
   std::printf(
       "\non a UTF-8 console (LC_ALL=C.UTF-8), against the same on a GBK console (LC_ALL=C)\n\n");
-  std::printf("%-18s %9s | %9s | %14s %7s %6s | %14s %7s %6s\n", "operation", "records", "GBK",
-              "GBK book", "ns/rec", "ratio", "UTF-8 book", "ns/rec", "ratio");
+  std::printf("%-18s %9s | %9s | %14s %7s %6s | %14s %7s %6s | %14s %7s %6s %6s\n", "operation",
+              "records", "GBK", "GBK book", "ns/rec", "ratio", "UTF-8 book", "ns/rec", "ratio",
+              "UTF-16 book", "ns/rec", "ratio", "/UTF-8");
   for (const Operation& op : ops) {
     if (!op.shows_many) continue;
     for (long long size : o.sizes) {
       double gbk = ms_of(op.id, size, "gradebook");
       std::printf("%-18s %9s | %9.1f |", op.label.c_str(), with_commas(size).c_str(), gbk);
-      for (const char* who : {kUtf8Console, kUtf8Book}) {
+      for (const char* who : {kUtf8Console, kUtf8Book, kUtf16Book}) {
         double ms = ms_of(op.id, size, who);
         if (ms == 0) {
           std::printf(" %14s %7s %6s |", "(not timed)", "", "");
@@ -136,6 +139,9 @@ void report(const Options& o, const Samples& samples) {
           std::printf(" %14.1f %7.1f %6.2f |", ms, ns_per_record(ms, size), gbk > 0 ? ms / gbk : 0);
         }
       }
+      double utf8 = ms_of(op.id, size, kUtf8Book);
+      double utf16 = ms_of(op.id, size, kUtf16Book);
+      if (utf8 > 0 && utf16 > 0) std::printf(" %6.2f", utf16 / utf8);
       std::printf("\n");
     }
   }
@@ -181,6 +187,12 @@ void report(const Options& o, const Samples& samples) {
         std::printf("  %-18s at 1,000,000: %s / GBK console %5.2f (<= 1.25) %s\n", op.label.c_str(),
                     std::string_view(who) == kUtf8Console ? "UTF-8 console" : "UTF-8 book   ",
                     ms / gbk, verdict(ms / gbk <= 1.25));
+      }
+      double utf8 = ms_of(op.id, big, kUtf8Book);
+      double utf16 = ms_of(op.id, big, kUtf16Book);
+      if (utf8 > 0 && utf16 > 0) {
+        std::printf("  %-18s at 1,000,000: UTF-16 book / UTF-8 book %5.2f (<= 2) %s\n",
+                    op.label.c_str(), utf16 / utf8, verdict(utf16 / utf8 <= 2));
       }
     }
     if (std::find(o.sizes.begin(), o.sizes.end(), 100000) != o.sizes.end()) {

@@ -4,7 +4,7 @@
 // the grade book's output and out.dat are byte for byte the baseline's.
 // Listing and the band report are also timed on a UTF-8 console, of the GBK
 // grade book and, once the grade book reads them, of the same book saved
-// as UTF-8.
+// as UTF-8 and as UTF-16.
 //
 //   bench_run [--gradebook P] [--baseline P] [--generate P] [--mawk P|none]
 //             [--sizes 10k,100k,1M] [--runs 5] [--quick] [--check-only]
@@ -187,10 +187,16 @@ int run_all(const Options& o, const fs::path& work) {
                          d.answers, nullptr, Console::gbk});
   }
 
-  const bool utf8_books = reads_utf8_books(o, work);
+  const bool utf8_books = reads_books(o, work, Book::utf8);
   if (!utf8_books) {
     std::printf(
         "\nthe grade book does not read a grade book saved as UTF-8 yet: its rows are "
+        "left out\n");
+  }
+  const bool utf16_books = reads_books(o, work, Book::utf16);
+  if (!utf16_books) {
+    std::printf(
+        "\nthe grade book does not read a grade book saved as UTF-16 yet: its rows are "
         "left out\n");
   }
 
@@ -201,6 +207,8 @@ int run_all(const Options& o, const fs::path& work) {
     std::string tag = "n";
     tag += std::to_string(size);
     const fs::path dir = work / tag;
+    std::string utf16_tag = tag;
+    const fs::path utf16_dir = work / (utf16_tag += "-utf16");
     const fs::path utf8_dir = work / (tag += "-utf8");
     fs::create_directories(dir);
     std::fprintf(stderr, "%s records: generating\n", count.c_str());
@@ -208,6 +216,10 @@ int run_all(const Options& o, const fs::path& work) {
     if (utf8_books) {
       fs::create_directories(utf8_dir);
       make_book(o, work, utf8_dir / "out.txt", size, Book::utf8);
+    }
+    if (utf16_books) {
+      fs::create_directories(utf16_dir);
+      make_book(o, work, utf16_dir / "out.txt", size, Book::utf16);
     }
     const std::string label = count + " records, ";
     for (const Operation& op : ops) {
@@ -222,6 +234,11 @@ int run_all(const Options& o, const fs::path& work) {
                                dir / "out.txt", utf8_dir / "out.txt", size, op.answers, nullptr,
                                Console::utf8});
         }
+        if (utf16_books) {
+          ok &= checker.check({label + op.label + " of the UTF-16 book on a UTF-8 console",
+                               dir / "out.txt", utf16_dir / "out.txt", size, op.answers, nullptr,
+                               Console::utf8});
+        }
       }
       // After a mismatch only the checks go on: no table is printed then.
       if (!ok || o.check_only) continue;
@@ -234,11 +251,15 @@ int run_all(const Options& o, const fs::path& work) {
         if (utf8_books) {
           entrants.push_back({who.gradebook(Console::utf8, "gradebook utf8 book"), utf8_dir});
         }
+        if (utf16_books) {
+          entrants.push_back({who.gradebook(Console::utf8, "gradebook utf16 book"), utf16_dir});
+        }
       }
       time_operation(op, size, entrants, o.runs, samples);
     }
     fs::remove_all(dir);
     if (utf8_books) fs::remove_all(utf8_dir);
+    if (utf16_books) fs::remove_all(utf16_dir);
   }
 
   if (!checker.notes().empty()) {

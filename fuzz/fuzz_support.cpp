@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "records/utf16_text.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -56,4 +58,13 @@ bool read_file(const char* name, std::string& bytes) {
   if (!f) return false;
   bytes.assign(std::istreambuf_iterator<char>(f), {});
   return true;
+}
+
+std::string file_text(std::string_view file, const FileForm& form) {
+  file.remove_prefix(std::min(file.size(), file_mark(form).size()));
+  if (form.encoding != FileEncoding::utf16) return std::string(file);
+  Utf16Decoder decoder(form.big_endian);
+  std::string text(Utf16Decoder::room(file.size()), '\0');
+  text.resize(static_cast<std::size_t>(decoder.decode(file, true, text.data()) - text.data()));
+  return text;
 }

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "records/file_encoding.h"
 
 // A broken invariant is a crash, which libFuzzer reports with its input.
 #define FUZZ_CHECK(cond)                                                                \
@@ -28,3 +31,6 @@ void empty_current_dir();
 void write_file(const char* name, const std::string& bytes);
 // A whole file of the current directory, or nothing when it is missing.
 bool read_file(const char* name, std::string& bytes);
+// The text of a file of `form` after its byte-order mark, as the readers
+// take it: a UTF-16 file's decoded to UTF-8 at once, others as they are.
+std::string file_text(std::string_view file, const FileForm& form);

@@ -17,6 +17,7 @@
 #include "records/record_format.h"
 #include "records/record_list.h"
 #include "records/record_parse_internal.h"
+#include "records/utf16_text.h"
 #include "support/fake_console.h"
 #include "support/records.h"
 #include "texts.h"
@@ -49,10 +50,14 @@ void check_out_txt(int choice, bool had, const std::string& before, const FileFo
   FUZZ_CHECK(has);  // opened, and so made, before the first prompt
   if (after == before) return;
   FUZZ_CHECK(after.size() > before.size() && after.compare(0, before.size(), before) == 0);
-  std::string_view added = std::string_view(after).substr(before.size());
+  // In a UTF-16 file, the line as its UTF-8.
+  const std::string added_text = file_text(std::string_view(after).substr(before.size()),
+                                           FileForm{form.encoding, false, form.big_endian});
+  std::string_view added = added_text;
   // A byte-order mark alone is an empty file, which needs no line break.
-  bool only_mark = form.bom && before.size() == kUtf8Bom.size();
-  if (!before.empty() && before.back() != '\n' && !only_mark) {
+  bool only_mark = form.bom && before.size() == file_mark(form).size();
+  if (!before.empty() && !std::string_view(before).ends_with(stored_line_break(form)) &&
+      !only_mark) {
     FUZZ_CHECK(added.front() == '\n');
     added.remove_prefix(1);
   }
@@ -66,14 +71,14 @@ void check_out_txt(int choice, bool had, const std::string& before, const FileFo
 // A completed change: every record as loaded, but the first one found, by
 // its number or by its name, which has a new score and time.
 void check_changed_out_dat(const RecordList& list) {
-  std::string dat;
-  FUZZ_CHECK(read_file("out.dat", dat));
+  std::string bytes;
+  FUZZ_CHECK(read_file("out.dat", bytes));
   FUZZ_CHECK(list.unreadable_at == 0);
   const std::vector<student> records = records_of(list);
-  // out.dat has out.txt's byte-order mark, if any.
-  std::string_view head = list.form.bom ? kUtf8Bom : std::string_view();
-  FUZZ_CHECK(std::string_view(dat).starts_with(head));
-  std::size_t pos = head.size(), changed = 0;
+  // out.dat has out.txt's byte-order mark, if any, and its encoding.
+  FUZZ_CHECK(std::string_view(bytes).starts_with(file_mark(list.form)));
+  const std::string dat = file_text(bytes, list.form);
+  std::size_t pos = 0, changed = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const student& was = records[i];
     std::string line;

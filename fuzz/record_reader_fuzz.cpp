@@ -3,7 +3,8 @@
 // RecordReader from a real file: every way must give
 // the same records and stop in the same way, every record must consume
 // bytes, and a record the program writes must read back as the same line.
-// The file's encoding is decided from its start, as the reader decides it.
+// The file's encoding is decided from its start, as the reader decides it,
+// and a UTF-16 file is parsed from its UTF-8, decoded at once.
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,7 @@
 #include "records/record_list.h"
 #include "records/record_parse_internal.h"
 #include "records/record_reader.h"
+#include "records/utf16_text.h"
 
 namespace {
 
@@ -180,8 +182,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string file(reinterpret_cast<const char*>(data), size);
   const FileForm form = detect_file_form(file, true);
-  // The records start after a byte-order mark.
-  std::string_view text = std::string_view(file).substr(form.bom ? kUtf8Bom.size() : 0);
+  // The records start after a byte-order mark; a UTF-16 file's are read
+  // from its UTF-8, which is encoded back to the same bytes.
+  const std::string decoded = file_text(file, form);
+  std::string_view text = decoded;
+  if (form.encoding == FileEncoding::utf16 && size % 2 == 0) {
+    std::string again;
+    append_utf16(text, form.big_endian, again);
+    FUZZ_CHECK(again == std::string_view(file).substr(file_mark(form).size()));
+  }
   Whole w = parse_whole(text, form.encoding);
   // Slices of one byte cost the square of a record's length: small files only.
   for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{61}, std::size_t{4096}}) {

@@ -27,6 +27,8 @@ class Console {
   virtual std::string encoded(std::string_view gbk) { return std::string(gbk); }
   // Erases the console window and puts the cursor at its top left.
   virtual void clear_screen() = 0;
+  // Shows what has been written before a wait that reads no input.
+  virtual void flush() {}
   // The next input byte without consuming it, or kEnd once input is over.
   int peek() {
     if (pos_ == buf_.size() && !more()) return kEnd;

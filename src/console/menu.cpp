@@ -6,6 +6,7 @@
 
 #include "console/token_reader.h"
 #include "operations/operations.h"
+#include "records/lock_wait.h"
 #include "texts.h"
 
 namespace {
@@ -52,6 +53,11 @@ int fun(Console& con) {
 void choose(Console& con) {
   const MenuEntry* e = read_choice(con);
   if (e != nullptr && e->operation != nullptr) {
+    // A file another program holds is waited for; the user hears of it once.
+    BusyNotice busy([&con] {
+      con.write(texts::kFileBusy);
+      con.flush();
+    });
     // Out of memory (a huge grade book under a memory limit) the operation
     // stops where it stands: files are written only once all is at hand,
     // so none has changed, and the memory is free again for these lines.

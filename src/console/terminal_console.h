@@ -26,7 +26,7 @@ class TerminalConsole : public Console {
   std::string encoded(std::string_view gbk) override;
   void clear_screen() override;
   std::size_t drop_unused_input() override;
-  void flush();
+  void flush() override;
 
  protected:
   bool fill(std::string& buf) override;

@@ -36,3 +36,12 @@ std::size_t utf8_encode(char32_t cp, char* out);
 std::u16string utf8_to_utf16(std::string_view utf8);
 // A surrogate without its other half becomes U+FFFD.
 std::string utf16_to_utf8(std::u16string_view utf16);
+
+// Whether `s` starts with the three bytes that a surrogate's code point
+// (U+D800 to U+DFFF) would take in UTF-8: ill-formed UTF-8, and so the form
+// in which a UTF-16 grade book's text carries an unpaired surrogate.
+constexpr bool starts_with_surrogate(std::string_view s) {
+  return s.size() >= 3 && static_cast<unsigned char>(s[0]) == 0xED &&
+         (static_cast<unsigned char>(s[1]) & 0xE0) == 0xA0 &&
+         (static_cast<unsigned char>(s[2]) & 0xC0) == 0x80;
+}

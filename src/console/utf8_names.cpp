@@ -62,7 +62,8 @@ constexpr std::uint32_t kBmp = 0x10000;
 
 }  // namespace
 
-Utf8Names::Utf8Names(std::string_view unshowable) : unshowable_(unshowable) {}
+Utf8Names::Utf8Names(std::string_view unshowable, bool surrogates)
+    : unshowable_(unshowable), surrogates_(surrogates) {}
 
 void Utf8Names::show(std::string_view name, std::string& out) { show_in(name, out, false); }
 
@@ -74,6 +75,11 @@ void Utf8Names::show_in(std::string_view name, std::string& out, bool utf8) {
     out += name.substr(0, n);
     name.remove_prefix(n);
     if (name.empty()) return;
+    if (surrogates_ && starts_with_surrogate(name)) {
+      out += unshowable_;
+      name.remove_prefix(3);
+      continue;
+    }
     Utf8Prefix p = utf8_prefix(name);
     std::string_view c = name.substr(0, p.length);
     if (p.kind != Utf8Kind::whole) {

@@ -15,8 +15,10 @@ class Utf8Names {
  public:
   // `unshowable` is what a byte or character that must not be shown is
   // written as (kUnshown for the console, which shows it as its
-  // replacement).
-  explicit Utf8Names(std::string_view unshowable);
+  // replacement). With `surrogates` (a UTF-16 file's names), an unpaired
+  // surrogate carried as starts_with_surrogate describes is one character
+  // that GBK cannot hold.
+  explicit Utf8Names(std::string_view unshowable, bool surrogates = false);
 
   // Appends the GBK text that shows `name`. A character that GBK cannot
   // hold, a control character (C0 or C1), a bidirectional override or
@@ -77,6 +79,7 @@ class Utf8Names {
   encoding::Utf8ToGbk to_gbk_;
   encoding::GbkToUtf8 to_utf8_;
   std::string unshowable_;
+  bool surrogates_;
   // What the converter made of each character below U+10000, so that it
   // is asked once per character: 0 while not asked; else bit 31, the GBK
   // byte count from bit 24 (0: GBK cannot hold it) and the bytes, the first

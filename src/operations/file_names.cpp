@@ -22,9 +22,10 @@ void take_name(RecordText* text, const student& record) {
 }  // namespace
 
 FileNames::FileNames(const FileForm& form, Console& con) : con_(con), encoding_(form.encoding) {
-  if (encoding_ == FileEncoding::utf8) {
+  if (encoding_ != FileEncoding::gbk) {
     // Marked as a control byte is, so the console shows it the same way.
-    utf8_ = std::make_unique<Utf8Names>(std::string_view(&kUnshown, 1));
+    utf8_ = std::make_unique<Utf8Names>(std::string_view(&kUnshown, 1),
+                                        encoding_ == FileEncoding::utf16);
     in_utf8_ = con.speaks_utf8();
   } else if (con.speaks_utf8()) {
     gbk_to_utf8_ = std::make_unique<encoding::GbkToUtf8>();
@@ -131,7 +132,7 @@ std::string FileNames::typed(std::string_view name) {
 }
 
 NameStatus FileNames::to_store(std::string& name) {
-  if (encoding_ != FileEncoding::utf8) return NameStatus::ok;
+  if (encoding_ == FileEncoding::gbk) return NameStatus::ok;
   std::string bytes;
   if (!utf8_->from_console(name, bytes)) return NameStatus::unsaveable;
   if (!name_fits(encoding_, bytes)) return NameStatus::too_long;

@@ -48,7 +48,7 @@ class FileNames {
 
   Console& con_;
   FileEncoding encoding_;
-  // For a UTF-8 file.
+  // For a UTF-8 or UTF-16 file.
   std::unique_ptr<Utf8Names> utf8_;
   // For a GBK file on a UTF-8 console; when set, or when utf8_ is and the
   // console speaks UTF-8, names are shown in UTF-8.

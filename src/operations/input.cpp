@@ -1,11 +1,16 @@
 // Adding a record (menu choice 1). Reads the console; appends one line to
 // out.txt. out.txt is opened, and so created, before the first prompt, and
 // read through as a listing reads it: a record after one that cannot be
-// read would never be seen again, so then nothing is asked. The line is
-// written only once all four answers are in, so a dialogue broken off, or
-// a failed write, leaves out.txt as it was. When out.txt cannot be opened
-// for adding, the questions are still asked and the failure is told once
-// more after them. The line is in the encoding of the lines already there.
+// read would never be seen again, so then nothing is asked. That open is
+// closed once the check is done, so that an editor may save out.txt while
+// the questions are open. The line is written only once all four answers
+// are in, into the out.txt there is then, opened again: a file saved over
+// the checked one is checked the same way first, and one removed is made
+// anew. So a dialogue broken off, or a failed write, leaves out.txt as it
+// was. When out.txt cannot be opened for adding, the questions are still
+// asked and the failure is told once more after them. The line is in the
+// encoding of the lines already there, and on the disk before the run
+// goes on.
 #include <optional>
 #include <string>
 
@@ -26,6 +31,7 @@ constexpr std::size_t kBatch = 256;
 // What the add needs to know of the lines already in out.txt.
 struct Existing {
   FileForm form;  // GBK when the file cannot be read (one that allows only writing)
+  bool readable = false;
   // Position, from 1, of the first record that cannot be read; 0 when every
   // one can, or when the file cannot be read at all (then it is added to as
   // before).
@@ -33,39 +39,81 @@ struct Existing {
   bool read_error = false;  // whether a read error made it unreadable
 };
 
-// Reads out.txt as any reader reads it, holding no lock: the append takes
-// its own.
-Existing read_existing() {
+// Reads out.txt through as any reader reads it; `in` is nullopt when it
+// cannot be read.
+Existing read_existing(std::optional<InputFile> in) {
   Existing e;
-  auto reader = RecordReader::open(kOutTxt);
-  if (!reader) return e;
-  e.form = reader->form();
+  if (!in) return e;
+  e.readable = true;
+  RecordReader reader = RecordReader::over(std::move(*in));
+  e.form = reader.form();
   // With tokens, so that the reader converts no canonical score or time.
   student batch[kBatch];
   RecordText texts[kBatch];
-  while (reader->read(batch, kBatch, texts) != 0) {
+  while (reader.read(batch, kBatch, texts) != 0) {
   }
-  if (reader->unreadable()) e.unreadable_at = reader->count() + 1;
-  e.read_error = reader->read_error();
+  if (reader.unreadable()) e.unreadable_at = reader.count() + 1;
+  e.read_error = reader.read_error();
   return e;
+}
+
+// The out.txt that was checked before the questions.
+struct Checked {
+  Existing existing;
+  FileId id;
+  bool created = false;
+};
+
+// Appends `line`, made for the checked file's encoding, to out.txt as it is
+// now; false when it cannot be written, or out.txt is no longer a file the
+// line suits.
+bool save(const Checked& checked, std::string_view line) {
+  std::optional<AppendFile> file = AppendFile::open(kOutTxt);
+  if (!file || !file->lock(true)) return false;
+  const FileForm& was = checked.existing.form;
+  FileForm form = was;
+  // Saved over since the check (an editor, a sync client): the new file
+  // must read in full and in the same encoding. One of no bytes holds no
+  // line yet and is as good as a file made anew.
+  if (file->id() != checked.id && file->size() > 0) {
+    Existing now = read_existing(file->read_back());
+    if (!now.readable || now.unreadable_at != 0 || now.form.encoding != was.encoding) {
+      return false;
+    }
+    form = now.form;
+  }
+  // A file made anew (out.txt removed since the check) is given the checked
+  // one's mark, so that it stays in that encoding.
+  bool written = file->append_line(line, form, file_mark(was));
+  bool closed = file->close();
+  if (written && closed && (checked.created || file->created())) sync_folder_of(kOutTxt);
+  return written && closed;
 }
 
 }  // namespace
 
 void input(Console& con) {
-  std::optional<AppendFile> file = AppendFile::open(kOutTxt);
-  Existing existing;
-  if (!file) {
-    con.write(texts::kCannotOpen);
-  } else {
-    existing = read_existing();
-    if (existing.unreadable_at != 0) {
-      warn_unreadable(con, existing.unreadable_at, existing.read_error);
-      con.write(texts::kAppendFailed);
-      return;
-    }
+  Checked checked;
+  bool can_add = false;
+  if (std::optional<AppendFile> file = AppendFile::open(kOutTxt); file && file->lock(false)) {
+    // The size under the lock that readers share, as any reader takes it.
+    std::optional<InputFile> in = file->read_back();
+    file->unlock();
+    checked.existing = read_existing(std::move(in));
+    checked.id = file->id();
+    checked.created = file->created();
+    // Nothing was written through it: its close has nothing to tell.
+    file->close();
+    can_add = true;
   }
-  const FileForm& form = existing.form;
+  if (!can_add) {
+    con.write(texts::kCannotOpen);
+  } else if (checked.existing.unreadable_at != 0) {
+    warn_unreadable(con, checked.existing.unreadable_at, checked.existing.read_error);
+    con.write(texts::kAppendFailed);
+    return;
+  }
+  const FileForm& form = checked.existing.form;
   FileNames names(form, con);
 
   student stu;
@@ -85,9 +133,7 @@ void input(Console& con) {
 
   std::string line;
   append_line(line, out_txt_layout(form.encoding, stu.name_view()), stu);
-  if (!file || !file->append_line(line, form.bom ? kUtf8Bom.size() : 0)) {
-    con.write(texts::kAppendFailed);
-  }
+  if (!can_add || !save(checked, line)) con.write(texts::kAppendFailed);
 
   // The pause: the rest of the time's line goes, then one more Enter.
   discard_line(con);

@@ -44,7 +44,8 @@ void modify(Console& con) {
   changed.score = *score;
   changed.time = *time;
 
-  // out.dat in out.txt's encoding, its names copied as they are.
+  // out.dat in out.txt's encoding, its names copied as they are; the UTF-8
+  // mark is U+FEFF, which a UTF-16 out.dat gets as its own mark.
   std::string_view head = list->form.bom ? kUtf8Bom : std::string_view();
   Replaced saved = write_modified_copy(kOutDat, *list, f.at, changed, head);
   con.write(saved ? texts::kModified : texts::kSaveFailed);

@@ -22,6 +22,8 @@ constexpr bool is_east_asian(char32_t c) {
 }  // namespace
 
 FileForm detect_file_form(std::string_view start, bool whole) {
+  if (start.starts_with(kUtf16LeBom)) return {FileEncoding::utf16, true, false};
+  if (start.starts_with(kUtf16BeBom)) return {FileEncoding::utf16, true, true};
   if (start.starts_with(kUtf8Bom)) return {FileEncoding::utf8, true};
   // Only the end of what is looked at can cut a character; the end of the
   // file cannot.
@@ -49,10 +51,11 @@ FileForm detect_file_form(std::string_view start, bool whole) {
                                                     : FileForm{};
 }
 
-std::size_t gbk_length(std::string_view utf8_name) {
+std::size_t gbk_length(std::string_view utf8_name, bool surrogates) {
   std::size_t n = 0;
   while (!utf8_name.empty()) {
-    Utf8Prefix p = utf8_prefix(utf8_name);
+    Utf8Prefix p = surrogates && starts_with_surrogate(utf8_name) ? Utf8Prefix{3, Utf8Kind::whole}
+                                                                  : utf8_prefix(utf8_name);
     if (p.kind != Utf8Kind::whole) {
       n += p.length;
     } else if (p.length == 1 || utf8_name.starts_with(kEuro)) {
@@ -67,10 +70,11 @@ std::size_t gbk_length(std::string_view utf8_name) {
 
 bool name_fits(FileEncoding e, std::string_view name) {
   if (name.size() > name_token_limit(e)) return false;
-  return e == FileEncoding::gbk || gbk_length(name) <= kMaxNameBytes;
+  return e == FileEncoding::gbk || gbk_length(name, e == FileEncoding::utf16) <= kMaxNameBytes;
 }
 
 std::size_t name_padding(FileEncoding e, std::string_view name) {
-  std::size_t width = e == FileEncoding::gbk ? name.size() : gbk_length(name);
+  std::size_t width =
+      e == FileEncoding::gbk ? name.size() : gbk_length(name, e == FileEncoding::utf16);
   return width < kPaddedWidth ? kPaddedWidth - width : 0;
 }

@@ -11,13 +11,18 @@
 #include <string_view>
 #include <utility>
 
+#include "records/file_encoding.h"
+
 // A file read from start to end in large blocks, up to the size it had
 // when opened. Opening never blocks and takes only a regular file (or a
 // link to one): a FIFO, a device, a socket or a directory is refused as a
 // file that cannot be opened. The size is read under a shared lock, let go
 // at once: appends are whole lines under the exclusive lock, so that size
 // ends a record, and a slow reader holds up no one. Where locking is
-// refused (some network file systems) the size is read without it.
+// refused (some network file systems) the size is read without it. A lock
+// that another program holds is waited for (lock_wait.h); once the wait
+// ends, the file is one that cannot be opened, as it is on Windows while
+// another program's sharing refuses the open after the same wait.
 class InputFile {
  public:
   // nullopt when the file cannot be opened for reading.
@@ -38,6 +43,7 @@ class InputFile {
   std::uint64_t size() const;
 
  private:
+  friend class AppendFile;
   InputFile(int fd, std::uint64_t size) : fd_(fd), left_(size) {}
   // What one read of `n` bytes may ask for: nothing past the size at opening.
   std::size_t wanted(std::size_t n) const {
@@ -58,31 +64,75 @@ class InputFile {
   bool failed_ = false;
 };
 
+// Which file a name led to when it was opened: the same for two opens of
+// one file, different for a file saved over it or made anew in its place.
+struct FileId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
 // A file that lines are appended to, safely against other programs
-// appending at the same time.
+// appending at the same time. Its locks are waited for as lock_wait.h
+// says; where the file system refuses locks, it is used without.
 class AppendFile {
  public:
   // Opens `path` for appending, creating it when missing; nullopt on failure
-  // and for anything but a regular file (never blocking on a FIFO).
+  // and for anything but a regular file (never blocking on a FIFO). On
+  // Windows an open that another program's sharing refuses is waited for,
+  // and nullopt once the wait ends.
   static std::optional<AppendFile> open(const char* path);
   AppendFile(AppendFile&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)), readable_(other.readable_) {}
+      : fd_(std::exchange(other.fd_, -1)),
+        readable_(other.readable_),
+        created_(other.created_),
+        locked_(std::exchange(other.locked_, false)),
+        id_(other.id_) {}
   AppendFile& operator=(AppendFile&&) = delete;
   ~AppendFile();
 
-  // Appends `line` in one write under an exclusive lock, after a line break
-  // when the file's last byte is not one or cannot be read (a file that
-  // allows only writing): an empty line separates records as well as a
-  // break does. A file of no more than `lead` bytes (a byte-order mark)
-  // holds no line yet and gets none. On failure the file is cut back to its
-  // size before the write and false is returned.
-  bool append_line(std::string_view line, std::size_t lead = 0);
+  // Whether this open made the file.
+  bool created() const { return created_; }
+  FileId id() const { return id_; }
+  // The file's size now; 0 when unknown.
+  std::uint64_t size() const;
+
+  // Takes the lock that readers share, or the appenders' exclusive one;
+  // false when another program held it for the whole wait.
+  bool lock(bool exclusive);
+  void unlock();
+  // The file from its start, up to its size now, read through this open
+  // file and taking no lock (the caller holds one, or has just let it go);
+  // nullopt when the file allows only writing.
+  std::optional<InputFile> read_back() const;
+
+  // Appends `line` in one write under the exclusive lock, which the caller
+  // holds, after a line break when the file's last byte is not one or
+  // cannot be read (a file that allows only writing): an empty line
+  // separates records as well as a break does. A file of no more than its
+  // byte-order mark holds no line yet and gets none; a file of no bytes
+  // gets `mark` (bytes as they are) first. The bytes are those of a file of
+  // `form` (UTF-16 for a UTF-16 grade book). The line is on the disk before
+  // this returns; on failure the file is cut back to its size before the
+  // write and false is returned.
+  bool append_line(std::string_view line, const FileForm& form = {}, std::string_view mark = {});
+  // Lets the lock go and closes the file; false when closing fails (a
+  // network share may say only then that a write was lost).
+  bool close();
 
  private:
-  AppendFile(int fd, bool readable) : fd_(fd), readable_(readable) {}
+  AppendFile(int fd, bool readable, bool created);
   int fd_;
   bool readable_;  // whether the last byte can be checked
+  bool created_;
+  bool locked_ = false;
+  FileId id_;
 };
+
+// Makes the name of a file just made in `path`'s folder last on the disk.
+// Only a courtesy: the file's own bytes are synced already, so a failure
+// is not told.
+void sync_folder_of(const char* path);
 
 // How replacing a file ended: done, or not, and then whether the reason is
 // another program holding the file open (on Windows an open file without
@@ -104,8 +154,10 @@ struct Replaced {
 class ReplaceFile {
  public:
   // nullopt when the temporary file cannot be made. First removes every
-  // temporary file of ours beside `path` that no live run holds.
-  static std::optional<ReplaceFile> create(const char* path);
+  // temporary file of ours beside `path` that no live run holds. What is
+  // written is stored as a file of `form` stores it (in UTF-16 for a UTF-16
+  // grade book).
+  static std::optional<ReplaceFile> create(const char* path, const FileForm& form = {});
   ReplaceFile(ReplaceFile&& other) noexcept
       : fd_(std::exchange(other.fd_, -1)),
         path_(std::move(other.path_)),
@@ -115,13 +167,15 @@ class ReplaceFile {
         started_(other.started_),
         guarded_(std::exchange(other.guarded_, false)),
         // the moved-from object owns no temporary file
-        committed_(std::exchange(other.committed_, true)) {}
+        committed_(std::exchange(other.committed_, true)),
+        form_(other.form_) {}
   ReplaceFile& operator=(ReplaceFile&&) = delete;
   // Removes the temporary file unless commit() succeeded.
   ~ReplaceFile();
 
-  // Writes bytes to the temporary file; a failure is remembered for commit().
-  void write(std::string_view bytes);
+  // Writes text (whole characters) to the temporary file; a failure is
+  // remembered for commit().
+  void write(std::string_view text);
   // Syncs the temporary file and renames it over the file; not done on any failure.
   Replaced commit();
 
@@ -137,4 +191,5 @@ class ReplaceFile {
   std::uint64_t started_ = 0;
   bool guarded_ = false;  // whether a signal would remove temp_
   bool committed_ = false;
+  FileForm form_;
 };

@@ -1,5 +1,6 @@
 // File operations on POSIX: read(2) in blocks, an O_APPEND descriptor under
-// flock(2) for appending, and mkstemp + fsync + rename for replacing.
+// flock(2) and fdatasync(2) for appending, and mkstemp + fsync + rename for
+// replacing.
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -15,7 +16,9 @@
 #include <string>
 
 #include "records/file_io.h"
+#include "records/lock_wait.h"
 #include "records/temp_files.h"
+#include "records/utf16_text.h"
 
 namespace {
 
@@ -49,8 +52,21 @@ int open_regular(const char* path, int flags, mode_t mode = 0) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (fl = ::fcntl(fd, F_GETFL)) < 0 ||
       ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
     ::close(fd);
+    errno = EINVAL;  // no file missing: nothing to create
     return -1;
   }
+  return fd;
+}
+
+// open_regular, creating the file when missing; `created` is set when this
+// open made it (or may have: a link to a file not there yet).
+int open_or_create(const char* path, int flags, bool& created) {
+  int fd = open_regular(path, flags);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  fd = open_regular(path, flags | O_CREAT | O_EXCL, 0666);
+  // Made meanwhile by another run, or a dangling link, followed as before.
+  if (fd < 0 && errno == EEXIST) fd = open_regular(path, flags | O_CREAT, 0666);
+  created = fd >= 0;
   return fd;
 }
 
@@ -61,6 +77,18 @@ bool lock(int fd, int op) {
     if (errno != EINTR) return false;
   }
   return true;
+}
+
+// flock without blocking, waited for while another program holds it
+// (lock_wait.h): busy once the wait ends.
+Try wait_for_lock(int fd, int op) {
+  return wait_while_busy([fd, op] {
+    while (::flock(fd, op | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      return errno == EWOULDBLOCK ? Try::busy : Try::failed;
+    }
+    return Try::done;
+  });
 }
 
 void unlock(int fd) {
@@ -183,10 +211,10 @@ void remove_stale_temps(const std::filesystem::path& target) {
 std::optional<InputFile> InputFile::open(const char* path) {
   int fd = open_regular(path, O_RDONLY);
   if (fd < 0) return std::nullopt;
-  bool locked = lock(fd, LOCK_SH);
+  Try locked = wait_for_lock(fd, LOCK_SH);
   struct stat st;
-  int status = ::fstat(fd, &st);
-  if (locked) unlock(fd);
+  int status = locked == Try::busy ? -1 : ::fstat(fd, &st);
+  if (locked == Try::done) unlock(fd);
   if (status != 0) {
     ::close(fd);
     return std::nullopt;
@@ -216,47 +244,93 @@ std::size_t InputFile::read(char* buf, std::size_t n) {
 
 // --- AppendFile ---
 
+AppendFile::AppendFile(int fd, bool readable, bool created)
+    : fd_(fd), readable_(readable), created_(created) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0) {
+    id_.volume = static_cast<std::uint64_t>(st.st_dev);
+    id_.index = static_cast<std::uint64_t>(st.st_ino);
+  }
+}
+
 std::optional<AppendFile> AppendFile::open(const char* path) {
   // Read access lets the last byte be checked; a file that allows only
   // writing is still appended to.
-  int fd = open_regular(path, O_RDWR | O_APPEND | O_CREAT, 0666);
+  bool created = false;
+  int fd = open_or_create(path, O_RDWR | O_APPEND, created);
   bool readable = fd >= 0;
-  if (fd < 0) fd = open_regular(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+  if (fd < 0) fd = open_or_create(path, O_WRONLY | O_APPEND, created);
   if (fd < 0) return std::nullopt;
-  return AppendFile(fd, readable);
+  return AppendFile(fd, readable, created);
 }
 
 AppendFile::~AppendFile() {
-  // Every append was checked when written; closing adds nothing to report.
+  // Only on a way out that has been told already, or after a read.
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool AppendFile::append_line(std::string_view line, std::size_t lead) {
-  // No locking here (some network file systems): append anyway.
-  bool locked = lock(fd_, LOCK_EX);
+std::uint64_t AppendFile::size() const {
+  struct stat st;
+  return ::fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+bool AppendFile::lock(bool exclusive) {
+  Try t = wait_for_lock(fd_, exclusive ? LOCK_EX : LOCK_SH);
+  locked_ = t == Try::done;
+  // No locking here (some network file systems): the file is used anyway.
+  return t != Try::busy;
+}
+
+void AppendFile::unlock() {
+  if (std::exchange(locked_, false)) ::unlock(fd_);
+}
+
+std::optional<InputFile> AppendFile::read_back() const {
+  if (!readable_) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return std::nullopt;
+  // A descriptor of its own, read from the start; the lock is not its to
+  // let go, so it never locks.
+  int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return InputFile(fd, static_cast<std::uint64_t>(st.st_size));
+}
+
+bool AppendFile::append_line(std::string_view line, const FileForm& form, std::string_view mark) {
+  const std::size_t lead = file_mark(form).size();
+  const std::string_view line_break = stored_line_break(form);
   bool ok = false;
   struct stat st;
   if (::fstat(fd_, &st) == 0) {
-    std::string bytes;
+    std::string text;
     // A last byte that cannot be read may be anything: a break comes first.
-    char last = ' ';
+    char bytes_at_end[2] = {' ', ' '};
+    std::string_view last(bytes_at_end, line_break.size());
     if (st.st_size <= static_cast<off_t>(lead)) {
-      last = '\n';
+      last = line_break;
     } else if (readable_) {
       ssize_t got;
       do {
-        got = ::pread(fd_, &last, 1, st.st_size - 1);
+        got = ::pread(fd_, bytes_at_end, last.size(), st.st_size - static_cast<off_t>(last.size()));
       } while (got < 0 && errno == EINTR);
-      if (got != 1) last = ' ';
+      if (got != static_cast<ssize_t>(last.size())) last = " ";
     }
-    if (last != '\n') bytes += '\n';
-    bytes += line;
+    if (last != line_break) text += '\n';
+    text += line;
+    std::string room;
+    std::string bytes(st.st_size == 0 ? mark : std::string_view());
+    bytes += stored_text(text, form, room);
     // One write, so that no other writer's bytes can come between ours.
     ssize_t n;
     do {
       n = ::write(fd_, bytes.data(), bytes.size());
     } while (n < 0 && errno == EINTR);
-    ok = n == static_cast<ssize_t>(bytes.size());
+    // A network share or a thin disk may tell a lost write only here.
+    ok = n == static_cast<ssize_t>(bytes.size()) && ::fdatasync(fd_) == 0;
     if (!ok) {
       // Leave no fragment behind: the lock keeps the size ours. Should the
       // cut fail too, the failure is told all the same.
@@ -264,13 +338,26 @@ bool AppendFile::append_line(std::string_view line, std::size_t lead) {
       }
     }
   }
-  if (locked) unlock(fd_);
   return ok;
+}
+
+bool AppendFile::close() {
+  unlock();
+  return ::close(std::exchange(fd_, -1)) == 0;
+}
+
+void sync_folder_of(const char* path) {
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  int dfd = open_retrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
 }
 
 // --- ReplaceFile ---
 
-std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
+std::optional<ReplaceFile> ReplaceFile::create(const char* path, const FileForm& form) {
   std::filesystem::path target(path);
   remove_stale_temps(target);
   // A hidden name beside the file, so the rename stays in one directory.
@@ -292,6 +379,7 @@ std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
       continue;
     }
     ReplaceFile file(fd, path, std::move(temp));
+    file.form_ = form;
     // The mode is a courtesy: a file system without modes (FAT) refuses it,
     // and the new file is then what that file system makes.
     [[maybe_unused]] int status = ::fchmod(fd, mode);
@@ -308,8 +396,10 @@ ReplaceFile::~ReplaceFile() {
   if (guarded_) unguard_temp();
 }
 
-void ReplaceFile::write(std::string_view bytes) {
+void ReplaceFile::write(std::string_view text) {
   if (failed_) return;
+  std::string room;
+  std::string_view bytes = stored_text(text, form_, room);
   if (!write_all(fd_, bytes)) {
     failed_ = true;
     return;
@@ -345,11 +435,6 @@ Replaced ReplaceFile::commit() {
   // Make the rename itself durable. Its result is not checked: the new file
   // is complete under its name already, and a failure here is no reason to
   // say the change was not saved.
-  std::filesystem::path dir = std::filesystem::path(path_).parent_path();
-  int dfd = open_retrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  sync_folder_of(path_.c_str());
   return {.done = true};
 }

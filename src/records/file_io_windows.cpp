@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "records/file_io.h"
+#include "records/lock_wait.h"
 #include "records/temp_files.h"
 #include "records/text_mode_windows.h"
+#include "records/utf16_text.h"
 
 namespace {
 
@@ -43,16 +45,56 @@ OVERLAPPED append_lock_byte() {
 // Whether `fd` is a file on a disk rather than a pipe, a console or a device.
 bool is_disk_file(int fd) { return GetFileType(handle_of(fd)) == FILE_TYPE_DISK; }
 
-// Opens `path` with `flags` for a disk file only; -1 otherwise.
+// Opens `path` with `flags` for a disk file only; -1 otherwise. An open
+// that another program's sharing refuses (Excel holds out.txt open) is
+// waited for as a lock is (lock_wait.h).
 int open_disk_file(const char* path, int flags, int mode = 0) {
-  int fd = ::_open(path, flags | _O_BINARY | _O_NOINHERIT, mode);
-  if (fd < 0) return -1;
+  int fd = -1;
+  Try opened = wait_while_busy([&] {
+    _doserrno = 0;  // set only by a refusal of the system's
+    fd = ::_open(path, flags | _O_BINARY | _O_NOINHERIT, mode);
+    if (fd >= 0) return Try::done;
+    return _doserrno == ERROR_SHARING_VIOLATION ? Try::busy : Try::failed;
+  });
+  if (opened != Try::done) {
+    // The wait's end is no missing file: nothing to create.
+    if (opened == Try::busy) errno = EACCES;
+    return -1;
+  }
   struct _stat64 st;
   if (!is_disk_file(fd) || ::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
     ::_close(fd);
+    errno = EINVAL;
     return -1;
   }
   return fd;
+}
+
+// open_disk_file, creating the file when missing; `created` is set when
+// this open made it.
+int open_or_create(const char* path, int flags, bool& created) {
+  int fd = open_disk_file(path, flags);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  fd = open_disk_file(path, flags | _O_CREAT | _O_EXCL, kNewFileMode);
+  // Made meanwhile by another run.
+  if (fd < 0 && errno == EEXIST) fd = open_disk_file(path, flags | _O_CREAT, kNewFileMode);
+  created = fd >= 0;
+  return fd;
+}
+
+// LockFileEx on the appenders' byte without waiting inside it, tried again
+// while another run holds it (lock_wait.h): busy once the wait ends.
+Try wait_for_lock(HANDLE h, DWORD flags) {
+  return wait_while_busy([h, flags] {
+    OVERLAPPED at = append_lock_byte();
+    if (LockFileEx(h, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return Try::done;
+    return GetLastError() == ERROR_LOCK_VIOLATION ? Try::busy : Try::failed;
+  });
+}
+
+void unlock(HANDLE h) {
+  OVERLAPPED at = append_lock_byte();
+  UnlockFileEx(h, 0, 1, 0, &at);
 }
 
 // --- The temporary file's removal when the console closes or Ctrl-C comes ---
@@ -203,11 +245,10 @@ std::optional<InputFile> InputFile::open(const char* path) {
   if (fd < 0) return std::nullopt;
   HANDLE h = handle_of(fd);
   // The appenders' byte, shared: the size is then a record boundary.
-  OVERLAPPED lock = append_lock_byte();
-  bool locked = LockFileEx(h, 0, 0, 1, 0, &lock) != 0;
+  Try locked = wait_for_lock(h, 0);
   LARGE_INTEGER size;
-  bool sized = GetFileSizeEx(h, &size) != 0;
-  if (locked) UnlockFileEx(h, 0, 1, 0, &lock);
+  bool sized = locked != Try::busy && GetFileSizeEx(h, &size) != 0;
+  if (locked == Try::done) unlock(h);
   if (!sized) {
     ::_close(fd);
     return std::nullopt;
@@ -234,45 +275,96 @@ std::size_t InputFile::read(char* buf, std::size_t n) {
 
 // --- AppendFile ---
 
+AppendFile::AppendFile(int fd, bool readable, bool created)
+    : fd_(fd), readable_(readable), created_(created) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle_of(fd), &info)) {
+    id_.volume = info.dwVolumeSerialNumber;
+    id_.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  }
+}
+
 std::optional<AppendFile> AppendFile::open(const char* path) {
   // Read access lets the last byte be checked; a file that allows only
   // writing is still appended to.
-  constexpr int kFlags = _O_APPEND | _O_CREAT;
-  int fd = open_disk_file(path, _O_RDWR | kFlags, kNewFileMode);
+  bool created = false;
+  int fd = open_or_create(path, _O_RDWR | _O_APPEND, created);
   bool readable = fd >= 0;
-  if (fd < 0) fd = open_disk_file(path, _O_WRONLY | kFlags, kNewFileMode);
+  if (fd < 0) fd = open_or_create(path, _O_WRONLY | _O_APPEND, created);
   if (fd < 0) return std::nullopt;
-  return AppendFile(fd, readable);
+  return AppendFile(fd, readable, created);
 }
 
 AppendFile::~AppendFile() {
-  if (fd_ >= 0) ::_close(fd_);
+  if (fd_ < 0) return;
+  unlock();
+  ::_close(fd_);
 }
 
-bool AppendFile::append_line(std::string_view line, std::size_t lead) {
+std::uint64_t AppendFile::size() const {
+  LARGE_INTEGER size;
+  return GetFileSizeEx(handle_of(fd_), &size) && size.QuadPart > 0
+             ? static_cast<std::uint64_t>(size.QuadPart)
+             : 0;
+}
+
+bool AppendFile::lock(bool exclusive) {
+  Try t = wait_for_lock(handle_of(fd_), exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  locked_ = t == Try::done;
+  // Without locking (some network file systems) the file is used anyway.
+  return t != Try::busy;
+}
+
+void AppendFile::unlock() {
+  if (std::exchange(locked_, false)) ::unlock(handle_of(fd_));
+}
+
+std::optional<InputFile> AppendFile::read_back() const {
+  if (!readable_) return std::nullopt;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle_of(fd_), &size)) return std::nullopt;
+  int fd = ::_dup(fd_);
+  if (fd < 0) return std::nullopt;
+  if (::_lseeki64(fd, 0, SEEK_SET) != 0) {
+    ::_close(fd);
+    return std::nullopt;
+  }
+  return InputFile(fd, static_cast<std::uint64_t>(size.QuadPart));
+}
+
+bool AppendFile::append_line(std::string_view line, const FileForm& form, std::string_view mark) {
+  const std::size_t lead = file_mark(form).size();
+  const std::string_view line_break = stored_line_break(form);
   HANDLE h = handle_of(fd_);
-  OVERLAPPED lock = append_lock_byte();
-  // Without locking (some network file systems) the line is appended anyway.
-  bool locked = LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock) != 0;
   bool ok = false;
   LARGE_INTEGER size;
   if (GetFileSizeEx(h, &size)) {
     // A last byte that cannot be read may be anything: a break comes first.
-    char last = size.QuadPart <= static_cast<LONGLONG>(lead) ? '\n' : ' ';
+    char bytes_at_end[2] = {' ', ' '};
+    std::string_view last = size.QuadPart <= static_cast<LONGLONG>(lead) ? line_break : " ";
     if (readable_ && size.QuadPart > static_cast<LONGLONG>(lead)) {
-      // Read at an offset, as pread does: the last byte as it is on disk now.
+      // Read at an offset, as pread does: the last bytes as they are on disk now.
+      last = std::string_view(bytes_at_end, line_break.size());
       OVERLAPPED at{};
       ULARGE_INTEGER pos;
-      pos.QuadPart = static_cast<ULONGLONG>(size.QuadPart - 1);
+      pos.QuadPart = static_cast<ULONGLONG>(size.QuadPart - static_cast<LONGLONG>(last.size()));
       at.Offset = pos.LowPart;
       at.OffsetHigh = pos.HighPart;
       DWORD got = 0;
-      if (!ReadFile(h, &last, 1, &got, &at) || got != 1) last = ' ';
+      if (!ReadFile(h, bytes_at_end, static_cast<DWORD>(last.size()), &got, &at) ||
+          got != last.size()) {
+        last = " ";
+      }
     }
-    std::string bytes;
-    if (last != '\n') bytes += '\n';
-    bytes += line;
-    bytes = to_crlf(bytes);
+    std::string text;
+    if (last != line_break) text += '\n';
+    text += line;
+    // The line breaks made before the text is encoded: UTF-16's CR LF is
+    // two characters, not two bytes.
+    const std::string lines = to_crlf(text);
+    std::string room;
+    std::string bytes(size.QuadPart == 0 ? mark : std::string_view());
+    bytes += stored_text(lines, form, room);
     // One write at the end of the file, so that no other writer's bytes can
     // come between ours.
     OVERLAPPED at_end{};
@@ -280,7 +372,7 @@ bool AppendFile::append_line(std::string_view line, std::size_t lead) {
     at_end.OffsetHigh = 0xffffffff;
     DWORD n = 0;
     ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, &at_end) != 0 &&
-         n == bytes.size();
+         n == bytes.size() && FlushFileBuffers(h);
     if (!ok) {
       // Leave no fragment behind: the lock keeps the size ours.
       FILE_END_OF_FILE_INFO eof{};
@@ -288,13 +380,29 @@ bool AppendFile::append_line(std::string_view line, std::size_t lead) {
       SetFileInformationByHandle(h, FileEndOfFileInfo, &eof, sizeof eof);
     }
   }
-  if (locked) UnlockFileEx(h, 0, 1, 0, &lock);
   return ok;
+}
+
+bool AppendFile::close() {
+  unlock();
+  return ::_close(std::exchange(fd_, -1)) == 0;
+}
+
+void sync_folder_of(const char* path) {
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  // A folder opens only as a backup program opens it; every share mode, so
+  // that no other program is held up meanwhile.
+  HANDLE h = CreateFileA(dir.empty() ? "." : dir.string().c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  FlushFileBuffers(h);
+  CloseHandle(h);
 }
 
 // --- ReplaceFile ---
 
-std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
+std::optional<ReplaceFile> ReplaceFile::create(const char* path, const FileForm& form) {
   std::filesystem::path target(path);
   remove_stale_temps(target);
   std::string stem = (target.parent_path() / temp_prefix(target)).string();
@@ -324,6 +432,7 @@ std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
       break;
     }
     ReplaceFile file(fd, path, std::move(temp));
+    file.form_ = form;
     // Held until the file is closed; without locking it is written unlocked.
     OVERLAPPED lock = append_lock_byte();
     LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock);
@@ -341,8 +450,11 @@ ReplaceFile::~ReplaceFile() {
   if (!committed_) DeleteFileA(temp_.c_str());
 }
 
-void ReplaceFile::write(std::string_view bytes) {
-  if (!failed_ && !write_all(handle_of(fd_), to_crlf(bytes))) failed_ = true;
+void ReplaceFile::write(std::string_view text) {
+  if (failed_) return;
+  // The line breaks made before the text is encoded, as for an append.
+  std::string room;
+  if (!write_all(handle_of(fd_), stored_text(to_crlf(text), form_, room))) failed_ = true;
 }
 
 Replaced ReplaceFile::commit() {

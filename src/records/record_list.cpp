@@ -9,6 +9,7 @@
 #include "records/file_io.h"
 #include "records/record_format.h"
 #include "records/record_parse_internal.h"
+#include "records/text_input.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr std::uint64_t kMaxStart = std::uint64_t{1} << 48;
 // read: a file of garbage costs one block.
 class RecordListLoader {
  public:
-  explicit RecordListLoader(InputFile& file) : file_(file) {
+  explicit RecordListLoader(TextInput& file) : file_(file) {
     // Room for the whole file as it is now, and for its records at 16
     // bytes of the file or more each (the program writes 20 and more); the
     // index grows if they are shorter. Pages not used are not taken.
@@ -41,7 +42,12 @@ class RecordListLoader {
     while (len_ < kEncodingProbeBytes && !eof_) read_more();
     // A read error is no end of the file: a character it cuts may go on.
     list_.form = detect_file_form(std::string_view(text(), len_), eof_ && !failed_);
-    if (list_.form.bom) pos_ = kUtf8Bom.size();
+    if (file_.read_again_if_utf16(std::string_view(text(), len_), list_.form)) {
+      len_ = 0;
+      eof_ = failed_ = false;
+    } else if (list_.form.bom) {
+      pos_ = kUtf8Bom.size();
+    }
     student batch[kBatch];
     RecordText texts[kBatch];
     while (true) {
@@ -139,7 +145,7 @@ class RecordListLoader {
     return bigger;
   }
 
-  InputFile& file_;
+  TextInput& file_;
   RecordList list_;
   std::size_t len_ = 0;
   std::size_t pos_ = 0;
@@ -150,7 +156,8 @@ class RecordListLoader {
 std::optional<RecordList> load_record_list(const char* path) {
   auto file = InputFile::open(path);
   if (!file) return std::nullopt;
-  return RecordListLoader(*file).load();
+  TextInput text(std::move(*file));
+  return RecordListLoader(text).load();
 }
 
 std::string_view RecordList::num_token(const Entry& e) const {
@@ -216,7 +223,7 @@ student RecordList::record(std::size_t i, RecordText* text) const {
 
 Replaced write_modified_copy(const char* path, const RecordList& list, std::size_t changed,
                              const student& with, std::string_view head) {
-  auto file = ReplaceFile::create(path);
+  auto file = ReplaceFile::create(path, list.form);
   if (!file) return {};
   file->write(head);
   {

@@ -89,6 +89,8 @@ std::optional<RecordList> load_record_list(const char* path);
 // Writes every record, in order, in the out.dat format, record `changed`
 // (none when it is k()) as `with`, after `head` (a byte-order mark, when out.txt has one),
 // replacing `path` only once the whole file is written and synced. Not
-// done on any failure, which leaves an earlier file as it was.
+// done on any failure, which leaves an earlier file as it was. The file is
+// in the list's encoding: a UTF-16 list's text, `head` included (U+FEFF,
+// the UTF-8 mark, becomes the UTF-16 one), is written in its UTF-16.
 Replaced write_modified_copy(const char* path, const RecordList& list, std::size_t changed,
                              const student& with, std::string_view head = {});

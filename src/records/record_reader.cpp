@@ -20,7 +20,11 @@ static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buf
 std::optional<RecordReader> RecordReader::open(const char* path) {
   auto file = InputFile::open(path);
   if (!file) return std::nullopt;
-  RecordReader reader(std::move(*file));
+  return over(std::move(*file));
+}
+
+RecordReader RecordReader::over(InputFile file) {
+  RecordReader reader(std::move(file));
   reader.start();
   return reader;
 }
@@ -29,7 +33,12 @@ void RecordReader::start() {
   while (len_ < kEncodingProbeBytes && !eof_) refill();
   // A read error is no end of the file: a character it cuts may go on.
   form_ = detect_file_form(std::string_view(buf_.data(), len_), eof_ && !failed_);
-  if (form_.bom) pos_ = kUtf8Bom.size();
+  if (file_.read_again_if_utf16(std::string_view(buf_.data(), len_), form_)) {
+    len_ = 0;
+    eof_ = failed_ = false;
+  } else if (form_.bom) {
+    pos_ = kUtf8Bom.size();
+  }
 }
 
 std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts) {

@@ -16,13 +16,17 @@
 #include "records/file_io.h"
 #include "records/record_text.h"
 #include "records/student.h"
+#include "records/text_input.h"
 
 class RecordReader {
  public:
   // nullopt when the file cannot be opened for reading (or is no regular
   // file). The file's encoding is decided here, from its start, before the
-  // first record, and holds for the whole read; a byte-order mark is skipped.
+  // first record, and holds for the whole read; a byte-order mark is skipped,
+  // and a UTF-16 file is read as its UTF-8.
   static std::optional<RecordReader> open(const char* path);
+  // The same over a file opened already.
+  static RecordReader over(InputFile file);
 
   // The encoding of the file and whether it has a byte-order mark.
   const FileForm& form() const { return form_; }
@@ -55,7 +59,7 @@ class RecordReader {
   // record spread over a huge run of spaces then still fits in a few bytes.
   void squeeze_space();
 
-  InputFile file_;
+  TextInput file_;
   std::string buf_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;

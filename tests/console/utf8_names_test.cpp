@@ -195,6 +195,25 @@ TEST(Utf8Names, ShownInUtf8AsItsGbkTextWouldBe) {
   }
 }
 
+// A UTF-16 file's unpaired surrogate, carried as the UTF-8 form of its code
+// point, is one character that GBK cannot hold; in a UTF-8 file the same
+// bytes are three that are not UTF-8.
+TEST(Utf8Names, UnpairedSurrogateOfAUtf16FileShownAsOneCharacter) {
+  const std::string name = "x\xED\xA0\xBDy\xED\xBF\xBF";
+  Utf8Names utf16_names("#", true);
+  Utf8Names utf8_names("#");
+  std::string out;
+  utf16_names.show(name, out);
+  EXPECT_EQ(out, "x#y#");
+  out.clear();
+  utf16_names.show_utf8(name, out);
+  EXPECT_EQ(out, "x#y#");
+  EXPECT_EQ(utf16_names.shown_as_is(name), 1u);
+  out.clear();
+  utf8_names.show(name, out);
+  EXPECT_EQ(out, "x###y###");
+}
+
 TEST(Utf8Names, TypedNameMadeUtf8) {
   Utf8Names names("?");
   const struct {

@@ -44,15 +44,16 @@ std::vector<std::string> entries(const fs::path& dir) {
 const std::string kTwo = "1  a     1.0  1\n2  b     2.0  2\n";
 
 // A file of `dir` held by another Windows program (hold_file.exe) until
-// release() or the end of the object.
+// release() or the end of the object; `how_held` is one of its options, or
+// empty.
 class HeldOnWindows {
  public:
-  HeldOnWindows(const fs::path& dir, const std::string& name, bool locked) {
+  HeldOnWindows(const fs::path& dir, const std::string& name, const std::string& how_held) {
     Launch how;
     how.input_by_pipe = true;
     how.program = &holder_;
     how.args = {name};
-    if (locked) how.args.push_back("--lock");
+    if (!how_held.empty()) how.args.push_back(how_held);
     run_.emplace(dir, "", how);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (run_->output_so_far().find("held") == std::string::npos && !run_->finished() &&
@@ -198,7 +199,7 @@ TEST(OutDatHeldOpen, ChangeNotSavedAndTheUserToldWhy) {
   TempDir dir;
   dir.write("out.txt", kTwo);
   dir.write("out.dat", "earlier\r\n");
-  HeldOnWindows excel(dir.path(), "out.dat", false);
+  HeldOnWindows excel(dir.path(), "out.dat", "");
   ASSERT_TRUE(excel.held());
   RunResult r = run_gradebook(dir.path(), "3\n1\n2\n60\n6\n");
   excel.release();
@@ -208,6 +209,31 @@ TEST(OutDatHeldOpen, ChangeNotSavedAndTheUserToldWhy) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("out.dat"), "earlier\r\n");
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+}
+
+// On Windows another program may hold out.txt open without leave to write
+// it (Excel holds a workbook so): an add waits for it as for a lock, saying
+// so after a second, and goes on once it is closed; a listing reads on.
+TEST(OutTxtHeldOpen, AddWaitsUntilItIsClosedAndAListingReadsOn) {
+  if (!testing_windows_build()) GTEST_SKIP() << "only Windows refuses an open for sharing";
+  const std::string busy = "out.txt 正被其他程序使用，请稍候……\n";
+  TempDir dir;
+  dir.write("out.txt", kTwo);
+  HeldOnWindows excel(dir.path(), "out.txt", "--deny-write");
+  ASSERT_TRUE(excel.held());
+  RunResult listed = run_gradebook(dir.path(), "2\n");
+  EXPECT_EQ(listed.out, written_screen("\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n"
+                                       "\t\t\t2\tb\t2.0\t2\n"))
+      << readable(listed.out);
+  RunningProgram add(dir.path(), "1\n5 e 2 2\n\n");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(add.shows(as_written(gbk(start_screen() + busy)), std::chrono::seconds(30)))
+      << readable(add.output_so_far());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  excel.release();
+  RunResult r = add.wait();
+  EXPECT_EQ(r.out, written_screen(busy + kAddPrompts)) << readable(r.out);
+  EXPECT_EQ(dir.read("out.txt"), kTwo + as_written("5  e     2.0  2\n"));
 }
 
 // A modify removes only what is its own: the temporary file of a killed
@@ -224,7 +250,7 @@ TEST(LeftoverTemporaryFiles, OnlyOursOfKilledRunsAreRemoved) {
   std::optional<HeldOnWindows> live_windows;
   int live = -1;
   if (testing_windows_build()) {
-    live_windows.emplace(dir.path(), ".out.dat.gradebook-Live12", true);
+    live_windows.emplace(dir.path(), ".out.dat.gradebook-Live12", "--lock");
     ASSERT_TRUE(live_windows->held());
   } else {
     live = ::open((dir / ".out.dat.gradebook-Live12").c_str(), O_RDONLY | O_CLOEXEC);

@@ -43,6 +43,18 @@ std::string written_screen(std::string_view shown, const Program& p) {
   return as_written(gbk(whole_screen(shown)), p);
 }
 
+// Built by appending: g++ 12 warns falsely (-Wrestrict) on replace() in place when optimising.
+std::string replaced(std::string_view s, std::string_view what, std::string_view with) {
+  std::string out;
+  for (std::size_t at = 0;;) {
+    std::size_t next = s.find(what, at);
+    out.append(s.substr(at, next == std::string_view::npos ? next : next - at));
+    if (next == std::string_view::npos) return out;
+    out.append(with);
+    at = next + what.size();
+  }
+}
+
 namespace {
 
 // out.txt after the run: the lines the program appended are as it writes

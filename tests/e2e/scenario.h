@@ -18,6 +18,8 @@ inline const std::string kTime = "输入添加成绩的时间：";
 inline const std::string kPrompts = kNum + kName + kScore + kTime;
 inline const std::string kBad = "输入有误，请重新输入！\n";
 inline const std::string kUnsaveable = "姓名含有无法保存的字符，请重新输入！\n";
+// The add's record is not saved.
+inline const std::string kNotSaved = "无法写入 out.txt，记录未保存！\n";
 // The line after the warning of a record whose text cannot be read.
 inline const std::string kRecordForm =
     "（每条记录一行：学号 姓名 成绩 时间，用空格或制表符隔开）\n";
@@ -31,6 +33,9 @@ extern const std::string_view kBanner;
 std::string whole_screen(std::string_view shown);
 // whole_screen(shown) as a build writes it: GBK bytes, and its own line breaks.
 std::string written_screen(std::string_view shown, const Program& p = program_under_test());
+
+// `s` with every `what` replaced by `with`.
+std::string replaced(std::string_view s, std::string_view what, std::string_view with);
 
 struct Scenario {
   std::string name;

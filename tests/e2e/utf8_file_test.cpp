@@ -46,18 +46,6 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
-// Built by appending: g++ 12 warns falsely (-Wrestrict) on replace() in place when optimising.
-std::string replaced(std::string_view s, std::string_view what, std::string_view with) {
-  std::string out;
-  for (std::size_t at = 0;;) {
-    std::size_t next = s.find(what, at);
-    out.append(s.substr(at, next == std::string_view::npos ? next : next - at));
-    if (next == std::string_view::npos) return out;
-    out.append(with);
-    at = next + what.size();
-  }
-}
-
 void check_on(const Case& c, ConsoleKind console) {
   const bool utf8 = console == ConsoleKind::utf8;
   if (utf8) {

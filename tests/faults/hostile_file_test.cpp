@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "e2e/scenario.h"
@@ -199,6 +200,67 @@ TEST(ReadErrorInOutTxt, InsideACharacterOfAUtf8BookKeepsItsNames) {
     RunResult r = run_gradebook(dir.path(), gbk(c.input), env);
     EXPECT_EQ(r.out, gbk(whole_screen(c.shown))) << c.input << readable(r.out);
   }
+}
+
+// The same in a UTF-16 grade book, the error cutting a code unit in two:
+// the records decoded before it are used, and modify writes nothing.
+TEST(ReadErrorInOutTxt, InsideACodeUnitOfAUtf16Book) {
+  const std::string text = "1001\t张三\t85.5\t20240101\r\n1002\t李四\t92\t20240102\r\n";
+  const std::string book = "\xFF\xFE" + utf16(text);
+  TempDir dir;
+  dir.write("out.txt", book);
+  auto env = failing_reads_from(book.find(utf16("李")) + 1);
+  const std::string warning = unreadable_line(2);
+  struct Case {
+    std::string input;
+    std::string shown;
+  } cases[] = {
+      {"2\n", kListHeading + "\t\t\t1001\t张三\t85.5\t20240101\n" + warning},
+      {"4\n2\n张三\n",
+       warning + "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的姓名：" +
+           "1001张三85.520240101\n"},
+      {"3\n1\n1001\n50\n5\n", warning},
+      {"1\n5 e 2 2\n\n", warning + kAppendFailed},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_gradebook(dir.path(), gbk(c.input), env);
+    EXPECT_EQ(r.out, gbk(whole_screen(c.shown))) << c.input << readable(r.out);
+  }
+  EXPECT_EQ(dir.read("out.txt"), book);
+  EXPECT_FALSE(dir.exists("out.dat"));
+}
+
+// Storage that tells a lost write only at the sync or at the close (a
+// network share, a thin disk image): the add says the record is not saved.
+// A failed sync comes while the lock is held, and the file is cut back; a
+// failed close comes after, and nothing is cut.
+TEST(LateWriteError, AddSaysTheRecordIsNotSaved) {
+  const std::string line = "5  e     2.0  2\n";
+  struct Case {
+    const char* setting;
+    std::optional<std::string> before;  // nullopt: no out.txt
+    std::string after;
+  } cases[] = {
+      {"GRADEBOOK_FAIL_SYNC", kThree, kThree},
+      {"GRADEBOOK_FAIL_SYNC", std::nullopt, ""},
+      {"GRADEBOOK_FAIL_CLOSE", kThree, kThree + line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + (c.before ? "" : ", no out.txt"));
+    TempDir dir;
+    if (c.before) dir.write("out.txt", *c.before);
+    RunResult r =
+        run_gradebook(dir.path(), "1\n5 e 2 2\n\n", preloaded({std::string(c.setting) + "=1"}));
+    EXPECT_EQ(r.out, gbk(whole_screen(kAddPrompts + kAppendFailed))) << readable(r.out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read("out.txt"), c.after);
+  }
+  // The same run without the failures saves the record.
+  TempDir dir;
+  dir.write("out.txt", kThree);
+  RunResult r = run_gradebook(dir.path(), "1\n5 e 2 2\n\n", preloaded({}));
+  EXPECT_EQ(r.out, gbk(whole_screen(kAddPrompts))) << readable(r.out);
+  EXPECT_EQ(dir.read("out.txt"), kThree + line);
 }
 
 // Whether every user may run `exe`: it and each directory above it are

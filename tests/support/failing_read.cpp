@@ -2,10 +2,11 @@
 // test) to play a disk that fails: once GRADEBOOK_FAIL_READ_AT is set, a
 // read of a file named out.txt fails with EIO from that offset on; a read
 // across it first returns the bytes before it. Everything else reads as
-// usual. It also plays a disk that reports a write's failure only when the
-// file is closed (as network file systems may): once GRADEBOOK_FAIL_CLOSE is
-// set, close(2) of out.dat's temporary file (named .out.dat.*) closes it and
-// fails with EIO.
+// usual. It plays storage that tells a lost write late, as a network share
+// or a thin disk image does: once GRADEBOOK_FAIL_SYNC is set, fsync(2) and
+// fdatasync(2) of out.txt fail with EIO; once GRADEBOOK_FAIL_CLOSE is set,
+// close(2) of out.txt or of out.dat's temporary file (named .out.dat.*)
+// closes it and fails with EIO.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -47,13 +48,45 @@ extern "C" ssize_t read(int fd, void* buf, size_t n) {
   return real(fd, buf, n);
 }
 
-extern "C" int close(int fd) {
-  using CloseFn = int (*)(int);
-  static const auto real = reinterpret_cast<CloseFn>(::dlsym(RTLD_NEXT, "close"));
-  if (std::getenv("GRADEBOOK_FAIL_CLOSE") != nullptr && file_name(fd).starts_with(".out.dat.")) {
-    real(fd);
+namespace {
+
+// The real `name` of the C library, an int (int) call.
+int call_real(const char* name, int fd) {
+  using Fn = int (*)(int);
+  return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name))(fd);
+}
+
+bool fails(const char* setting, int fd) {
+  return std::getenv(setting) != nullptr && names_out_txt(fd);
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  if (fails("GRADEBOOK_FAIL_SYNC", fd)) {
     errno = EIO;
     return -1;
   }
-  return real(fd);
+  return call_real("fsync", fd);
+}
+
+extern "C" int fdatasync(int fd) {
+  if (fails("GRADEBOOK_FAIL_SYNC", fd)) {
+    errno = EIO;
+    return -1;
+  }
+  return call_real("fdatasync", fd);
+}
+
+extern "C" int close(int fd) {
+  // Closed all the same, as Linux closes a descriptor whose close fails.
+  bool fail =
+      fails("GRADEBOOK_FAIL_CLOSE", fd) ||
+      (std::getenv("GRADEBOOK_FAIL_CLOSE") != nullptr && file_name(fd).starts_with(".out.dat."));
+  int status = call_real("close", fd);
+  if (fail && status == 0) {
+    errno = EIO;
+    return -1;
+  }
+  return status;
 }

@@ -157,6 +157,11 @@ std::string utf8(std::string_view gbk_bytes) {
   return convert_with(gbk_bytes, "GBK", "UTF-8", private_use_gbk_to_utf8);
 }
 
+std::string utf16(std::string_view utf8_text, bool big_endian) {
+  return convert_with(utf8_text, "UTF-8", big_endian ? "UTF-16BE" : "UTF-16LE",
+                      [](std::string_view, std::string&) { return std::size_t{0}; });
+}
+
 std::string readable(std::string_view gbk_bytes) {
   return convert_marking(gbk_bytes, [](unsigned char c) {
     static const char kHex[] = "0123456789abcdef";

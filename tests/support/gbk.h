@@ -9,6 +9,8 @@
 
 std::string gbk(std::string_view utf8);
 std::string utf8(std::string_view gbk_bytes);
+// UTF-8 text as UTF-16 bytes in either byte order, without a mark, by iconv.
+std::string utf16(std::string_view utf8_text, bool big_endian = false);
 // GBK bytes as UTF-8 for a failure message; bytes that do not convert
 // are shown as \xNN.
 std::string readable(std::string_view gbk_bytes);

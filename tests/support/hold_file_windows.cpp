@@ -3,6 +3,7 @@
 // tests under Wine:
 //   hold_file.exe NAME          opens NAME for reading, without leave to delete it
 //   hold_file.exe NAME --lock   and locks the byte that the grade book's runs lock
+//   hold_file.exe NAME --deny-write   and lets no one write it meanwhile
 // Says "held" on standard output once it holds the file, and lets it go
 // when its standard input ends.
 #include <windows.h>
@@ -11,8 +12,10 @@
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
-  HANDLE h = CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool deny_write = argc > 2 && std::wcscmp(argv[2], L"--deny-write") == 0;
+  HANDLE h =
+      CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | (deny_write ? 0 : FILE_SHARE_WRITE),
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return 1;
   if (argc > 2 && std::wcscmp(argv[2], L"--lock") == 0) {
     // The byte far past any data that the grade book locks (file_io_windows.cpp).

@@ -135,6 +135,17 @@ void RunningProgram::end_input() {
 
 std::string RunningProgram::output_so_far() const { return slurp(io_ + "/stdout"); }
 
+bool RunningProgram::shows(std::string_view ending, std::chrono::milliseconds limit) const {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    // Looked at once more after the end, which may come with the last bytes.
+    bool last = finished() || std::chrono::steady_clock::now() >= end;
+    if (output_so_far().ends_with(ending)) return true;
+    if (last) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 RunningProgram::~RunningProgram() {
   end_input();
   if (pid_ > 0) kill();

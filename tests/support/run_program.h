@@ -73,6 +73,9 @@ class RunningProgram {
   void end_input();
   // Standard output so far; a prompt is there once the program waits.
   std::string output_so_far() const;
+  // Waits until standard output ends with `ending`, the run ends or `limit`
+  // has passed; whether it ends so.
+  bool shows(std::string_view ending, std::chrono::milliseconds limit) const;
   // Ends any piped input and waits for the end of the run, killing it
   // after a minute.
   RunResult wait();

@@ -1,0 +1,215 @@
+#include "records/utf16_text.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "console/utf8.h"
+
+namespace {
+
+constexpr bool is_high_surrogate(unsigned u) { return (u & 0xFC00) == 0xD800; }
+constexpr bool is_low_surrogate(unsigned u) { return (u & 0xFC00) == 0xDC00; }
+
+// The UTF-8 of code point `c`; a surrogate's is the form that carries it.
+char* put_utf8(std::uint32_t c, char* out) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | c >> 6);
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | c >> 12);
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | c >> 18);
+    *out++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// The code unit at `p`.
+template <bool kBigEndian>
+unsigned unit_at(const unsigned char* p) {
+  return kBigEndian ? static_cast<unsigned>(p[0]) << 8 | p[1]
+                    : static_cast<unsigned>(p[1]) << 8 | p[0];
+}
+
+// Copies the ASCII units at the start of the `n` bytes at `p` as bytes to
+// `out`, and returns how many units; a grade book is mostly ASCII (numbers,
+// scores, times, separators), so this is where the time goes. May write up
+// to 16 bytes at `out` beyond the ones it copies while 16 units follow.
+template <bool kBigEndian>
+std::size_t ascii_units(const unsigned char* p, std::size_t n, char* out) {
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  while (n - i >= 32) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
+    if constexpr (kBigEndian) {
+      a = _mm_or_si128(_mm_slli_epi16(a, 8), _mm_srli_epi16(a, 8));
+      b = _mm_or_si128(_mm_slli_epi16(b, 8), _mm_srli_epi16(b, 8));
+    }
+    __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, not_ascii), zero),
+                                    _mm_cmpeq_epi16(_mm_and_si128(b, not_ascii), zero));
+    // All sixteen stored; those up to the first unit that is not ASCII count.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i / 2), _mm_packus_epi16(a, b));
+    auto run =
+        static_cast<std::size_t>(std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(ascii))));
+    i += 2 * run;
+    if (run < 16) return i / 2;
+  }
+#endif
+  // Four units at a time, as one number whose lowest byte is the first.
+  constexpr std::uint64_t kNotAscii = kBigEndian ? 0x80FF80FF80FF80FF : 0xFF80FF80FF80FF80;
+  constexpr unsigned kLow = kBigEndian ? 8 : 0;
+  while (n - i >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    if ((w & kNotAscii) != 0) break;
+    for (unsigned k = 0; k < 4; ++k) out[i / 2 + k] = static_cast<char>(w >> (16 * k + kLow));
+    i += 8;
+  }
+  while (n - i >= 2 && unit_at<kBigEndian>(p + i) < 0x80) {
+    out[i / 2] = static_cast<char>(unit_at<kBigEndian>(p + i));
+    i += 2;
+  }
+  return i / 2;
+}
+
+// Utf16Decoder::decode_run in one byte order.
+template <bool kBigEndian>
+char* decode_units(const unsigned char* p, std::size_t n, bool last, char* out, std::size_t& used) {
+  std::size_t i = 0;
+  while (n - i >= 2) {
+    std::size_t run = ascii_units<kBigEndian>(p + i, n - i, out);
+    out += run;
+    i += 2 * run;
+    // The characters that are not ASCII, one after another: a name's.
+    for (; n - i >= 2; i += 2) {
+      unsigned u = unit_at<kBigEndian>(p + i);
+      if (u < 0x80) break;
+      if (u < 0x800) {
+        *out++ = static_cast<char>(0xC0 | u >> 6);
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        continue;
+      }
+      if (is_high_surrogate(u)) {
+        if (n - i < 4 && !last) {
+          // Its pair may come in the next block.
+          used = i;
+          return out;
+        }
+        if (n - i >= 4 && is_low_surrogate(unit_at<kBigEndian>(p + i + 2))) {
+          out = put_utf8(0x10000 + ((u - 0xD800) << 10) + (unit_at<kBigEndian>(p + i + 2) - 0xDC00),
+                         out);
+          i += 2;
+          continue;
+        }
+      }
+      // Chinese characters, and an unpaired surrogate's form.
+      *out++ = static_cast<char>(0xE0 | u >> 12);
+      *out++ = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+      *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  if (last && i < n) {
+    *out++ = kCutUnit;
+    i = n;
+  }
+  used = i;
+  return out;
+}
+
+}  // namespace
+
+char* Utf16Decoder::decode_run(const unsigned char* p, std::size_t n, bool last, char* out,
+                               std::size_t& used) const {
+  return big_endian_ ? decode_units<true>(p, n, last, out, used)
+                     : decode_units<false>(p, n, last, out, used);
+}
+
+char* Utf16Decoder::decode(std::string_view in, bool last, char* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+  std::size_t n = in.size();
+  std::size_t used = 0;
+  if (carried_ > 0) {
+    // The bytes carried and enough of `in` to end their character, apart.
+    unsigned char joined[kMaxCarry + 8];
+    std::size_t take = std::min<std::size_t>(n, 8);
+    std::memcpy(joined, carry_, carried_);
+    std::memcpy(joined + carried_, p, take);
+    std::size_t size = carried_ + take;
+    out = decode_run(joined, size, last && take == n, out, used);
+    if (take == n) {
+      carried_ = size - used;
+      std::memmove(carry_, joined + used, carried_);
+      return out;
+    }
+    // At most three bytes stay undecoded, fewer than were taken from `in`.
+    p += used - carried_;
+    n -= used - carried_;
+  }
+  out = decode_run(p, n, last, out, used);
+  carried_ = n - used;
+  std::memcpy(carry_, p + used, carried_);
+  return out;
+}
+
+void append_utf16(std::string_view utf8, bool big_endian, std::string& out) {
+  auto put = [&out, big_endian](std::uint32_t u) {
+    char hi = static_cast<char>(u >> 8);
+    char lo = static_cast<char>(u & 0xFF);
+    out += big_endian ? hi : lo;
+    out += big_endian ? lo : hi;
+  };
+  out.reserve(out.size() + 2 * utf8.size());
+  while (!utf8.empty()) {
+    auto byte = [utf8](std::size_t i) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[i]));
+    };
+    if (byte(0) < 0x80) {
+      put(byte(0));
+      utf8.remove_prefix(1);
+      continue;
+    }
+    if (starts_with_surrogate(utf8)) {
+      put(0xD000 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+      utf8.remove_prefix(3);
+      continue;
+    }
+    Utf8Prefix p = utf8_prefix(utf8);
+    if (p.kind != Utf8Kind::whole) {
+      put(0xFFFD);
+    } else {
+      static constexpr std::uint32_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+      std::uint32_t c = byte(0) & kLeadBits[p.length];
+      for (std::size_t i = 1; i < p.length; ++i) c = c << 6 | (byte(i) & 0x3F);
+      if (c < 0x10000) {
+        put(c);
+      } else {
+        put(0xD800 + ((c - 0x10000) >> 10));
+        put(0xDC00 + ((c - 0x10000) & 0x3FF));
+      }
+    }
+    utf8.remove_prefix(p.length);
+  }
+}
+
+std::string_view stored_text(std::string_view text, const FileForm& form, std::string& room) {
+  if (form.encoding != FileEncoding::utf16) return text;
+  room.clear();
+  append_utf16(text, form.big_endian, room);
+  return room;
+}

@@ -1,0 +1,123 @@
+// out.txt saved over (an editor or a sync client saves by rename) or
+// removed while the add's questions are open: the record goes into the
+// out.txt there is once the answers are in, never into the old file. For
+// the Windows build the file is moved and removed by a Windows program
+// (cmd under Wine), which Windows would refuse while the add held out.txt
+// open without leave to delete it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+#include "e2e/scenario.h"
+#include "records/file_encoding.h"
+#include "support/gbk.h"
+#include "support/program.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kBom(kUtf8Bom);
+
+struct Case {
+  const char* name;
+  std::string before;                // out.txt when the add starts (file bytes)
+  std::optional<std::string> saved;  // what is saved over it; nullopt: it is removed
+  std::string name_typed;            // UTF-8
+  bool saves;
+  std::string after;      // the file's bytes before the appended line, or all of them
+  std::string line = "";  // the appended line, with '\n' line breaks
+};
+
+// Saves `saved` over out.txt by rename, or removes out.txt when nullopt, as
+// a program of the build's own system does.
+void save_over(const TempDir& dir, const std::optional<std::string>& saved) {
+  if (saved) dir.write("out.txt.saving", *saved);
+  if (!testing_windows_build()) {
+    if (saved) {
+      fs::rename(dir / "out.txt.saving", dir / "out.txt");
+    } else {
+      fs::remove(dir / "out.txt");
+    }
+    return;
+  }
+  const Program cmd{"cmd", program_under_test().runner, true};
+  Launch how;
+  how.program = &cmd;
+  how.args = saved ? std::vector<std::string>{"/c", "move", "/y", "out.txt.saving", "out.txt"}
+                   : std::vector<std::string>{"/c", "del", "out.txt"};
+  RunningProgram(dir.path(), "", how).wait();
+  EXPECT_EQ(dir.exists("out.txt.saving"), false) << "the save was refused";
+  EXPECT_EQ(dir.exists("out.txt"), saved.has_value()) << "the removal was refused";
+}
+
+// Runs an add that stops before its last answer, changes out.txt as `c`
+// says, then gives the answer.
+void check(const Case& c) {
+  SCOPED_TRACE(c.name);
+  TempDir dir;
+  dir.write("out.txt", c.before);
+  Launch how;
+  how.input_by_pipe = true;
+  RunningProgram run(dir.path(), "", how);
+  run.send("1\n5 " + gbk(c.name_typed) + " 2 ");
+  const std::string asked = written_screen(kPrompts);
+  const std::string time_asked = asked.substr(0, asked.find(gbk(kTime)) + gbk(kTime).size());
+  ASSERT_TRUE(run.shows(time_asked, 30s)) << readable(run.output_so_far());
+  save_over(dir, c.saved);
+  run.send("2\n\n");
+  RunResult r = run.wait();
+  EXPECT_EQ(r.out, written_screen(kPrompts + (c.saves ? "" : kNotSaved))) << readable(r.out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("out.txt"), c.after + as_written(c.line)) << readable(dir.read("out.txt"));
+}
+
+const std::string kGbkBook = gbk("1  张三    85.0  1\n");
+const std::string kUtf8Book = "1  张三    85.0  1\n";
+// The same book saved as "Unicode", in either byte order.
+const std::string kUtf16Book = std::string(kUtf16LeBom) + utf16(kUtf8Book);
+const std::string kUtf16BeBook = std::string(kUtf16BeBom) + utf16(kUtf8Book, true);
+// The added line of a UTF-16 book: its line breaks made before it is encoded.
+std::string utf16_line(bool big_endian = false) {
+  return utf16(as_written("5  李四  2.0  2\n"), big_endian);
+}
+
+TEST(SavedMeanwhile, RecordGoesIntoTheFileThereIsAfterTheAnswers) {
+  const Case cases[] = {
+      {"saved over in the same encoding", kGbkBook, kGbkBook + gbk("3  王五    70.0  3\n"), "李四",
+       true, kGbkBook + gbk("3  王五    70.0  3\n"), gbk("5  李四  2.0  2\n")},
+      {"saved over with a mark, as UTF-8 was", kUtf8Book + kUtf8Book, kBom + kUtf8Book, "李四",
+       true, kBom + kUtf8Book, "5  李四  2.0  2\n"},
+      {"removed: made anew, GBK", kGbkBook, std::nullopt, "李四", true, "",
+       gbk("5  李四  2.0  2\n")},
+      {"removed: made anew in UTF-8 with its mark", kBom + kUtf8Book, std::nullopt, "李四", true,
+       kBom, "5  李四  2.0  2\n"},
+      {"saved over in UTF-16 of the other byte order", kUtf16Book, kUtf16BeBook, "李四", true,
+       kUtf16BeBook + utf16_line(true)},
+      {"removed: made anew in UTF-16 with its mark", kUtf16Book, std::nullopt, "李四", true,
+       std::string(kUtf16LeBom) + utf16_line()},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// A file saved over that does not read in full, or is in another
+// encoding, is not added to: the record would be lost in it or mangled.
+TEST(SavedMeanwhile, FileThatTheRecordDoesNotSuitIsLeftAsItIs) {
+  const std::string unreadable = kGbkBook + "2  b  x  2\n";
+  const std::string utf8 = "1  张三  85.0  1\n2  李四  70.0  2\n";
+  const Case cases[] = {
+      {"saved over with an unreadable record", kGbkBook, unreadable, "李四", false, unreadable},
+      {"saved over in UTF-8", kGbkBook, utf8, "a", false, utf8},
+      {"saved over in GBK", kBom + kUtf8Book, kGbkBook, "a", false, kGbkBook},
+      {"UTF-16 saved over in UTF-8", kUtf16Book, kBom + kUtf8Book, "a", false, kBom + kUtf8Book},
+      {"UTF-8 saved over in UTF-16", kBom + kUtf8Book, kUtf16Book, "a", false, kUtf16Book},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+}  // namespace
