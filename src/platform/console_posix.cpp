@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/locale_name.h"
-#include "console/terminal_type.h"
+#include "platform/locale_name.h"
 #include "platform/platform.h"
+#include "platform/terminal_type.h"
 #include "texts.h"
 
 namespace platform {

@@ -2,8 +2,8 @@
 // streams and character set, the console window, files, their locks and the
 // waits for them, and the signals that must not kill a run mid-write or
 // must remove a temporary file first. One implementation per platform
-// (*_posix.cpp, *_windows.cpp); nothing else in the program calls the
-// system, and nothing else knows which platform it is built for.
+// (*_posix.cpp, *_windows.cpp); nothing else in the program knows which
+// platform it is built for.
 #pragma once
 
 #include <chrono>
@@ -26,7 +26,9 @@ enum class Charset {
   utf8,  // texts are converted both ways
 };
 
-// Called once at start, before any other function here.
+// Called once at start, before any other function here. From then on a
+// reader that goes away or a file-size limit makes a write fail rather
+// than end the run.
 void start_console();
 // The character set that standard output takes and standard input gives:
 // the locale's on POSIX; on Windows, UTF-8 for a console handle (the
