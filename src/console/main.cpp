@@ -2,9 +2,9 @@
 #include <string_view>
 
 #include "console/menu.h"
-#include "console/platform.h"
 #include "console/terminal_console.h"
 #include "console/window.h"
+#include "platform/platform.h"
 #include "texts.h"
 
 namespace {
@@ -31,17 +31,13 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && is_help_argument(argv[1])) {
     con.write(texts::kHelp);
-#ifdef _WIN32
-    con.write(texts::kHelpGuideWindows);
-#else
-    con.write(texts::kHelpGuideLinux);
-#endif
+    con.write(platform::help_guide());
     return 0;
   }
   con.clear_screen();
   fun(con);
   choose(con);
-  hold_window(con, console_processes(), [&](char* buf, std::size_t n) {
+  hold_window(con, platform::console_processes(), [&](char* buf, std::size_t n) {
     con.flush();
     return platform::read_input(buf, n);
   });

@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
+#include "platform/platform.h"
 #include "records/block_writer.h"
-#include "records/file_io.h"
 #include "records/record_format.h"
 #include "records/record_parse_internal.h"
 #include "records/text_input.h"

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "records/file_encoding.h"
-#include "records/file_io.h"
 #include "records/large_memory.h"
 #include "records/record_text.h"
 #include "records/student.h"

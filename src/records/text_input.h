@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/file_io.h"
+#include "platform/platform.h"
 #include "records/utf16_text.h"
 
 class TextInput {
