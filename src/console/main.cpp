@@ -9,13 +9,10 @@
 
 namespace {
 
-// -h as well as --help, and on Windows its own convention, /? (the C
-// library there expands no wildcards, so it arrives as typed).
+// -h as well as --help, and the system's own convention where it has one.
 bool is_help_argument(std::string_view arg) {
-#ifdef _WIN32
-  if (arg == "/?") return true;
-#endif
-  return arg == "--help" || arg == "-h";
+  std::string_view own = platform::help_switch();
+  return arg == "--help" || arg == "-h" || (!own.empty() && arg == own);
 }
 
 }  // namespace

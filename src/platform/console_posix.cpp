@@ -86,6 +86,8 @@ unsigned long console_processes() { return 0; }
 
 std::string_view help_guide() { return texts::kHelpGuideLinux; }
 
+std::string_view help_switch() { return {}; }
+
 Charset output_charset() { return charset; }
 Charset input_charset() { return charset; }
 

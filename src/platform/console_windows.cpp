@@ -110,6 +110,8 @@ unsigned long console_processes() {
 
 std::string_view help_guide() { return texts::kHelpGuideWindows; }
 
+std::string_view help_switch() { return "/?"; }
+
 Charset output_charset() { return output_console ? Charset::utf8 : bytes_charset; }
 Charset input_charset() { return input_console ? Charset::utf8 : bytes_charset; }
 

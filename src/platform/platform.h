@@ -59,6 +59,10 @@ bool write_output(std::string_view bytes);
 unsigned long console_processes();
 // The line of the help that says where the user's guide is on this system.
 std::string_view help_guide();
+// The system's own argument that asks for help, beside -h and --help: /? on
+// Windows (whose C library expands no wildcards, so it arrives as typed);
+// empty where there is none.
+std::string_view help_switch();
 
 }  // namespace platform
 
