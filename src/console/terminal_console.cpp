@@ -1,7 +1,7 @@
 #include "console/terminal_console.h"
 
 #include "console/platform.h"
-#include "console/shown_name.h"
+#include "console/control_bytes.h"
 #include "console/unused_input.h"
 
 namespace {

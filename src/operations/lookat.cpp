@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/dialogue.h"
-#include "operations/file_names.h"
+#include "operations/console_names.h"
 #include "operations/find_student.h"
 #include "operations/operations.h"
 #include "records/record_format.h"
@@ -21,7 +21,7 @@ void lookat(Console& con) {
 
   auto way = ask_int(con, texts::kLookWay);
   if (!way || (*way != 1 && *way != 2)) return;
-  FileNames names(list->form, con);
+  ConsoleNames names(list->form, con);
   Found f = find_student(con, *list, *way, {texts::kLookAskNum, texts::kLookAskName}, names);
   if (f.status == FindStatus::not_found) con.write(texts::kLookNotFound);
   if (f.status != FindStatus::found) return;

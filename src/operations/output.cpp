@@ -2,7 +2,7 @@
 // time and writes each as it comes, so memory does not grow with the file.
 // Writes no file.
 #include "console/dialogue.h"
-#include "operations/file_names.h"
+#include "operations/console_names.h"
 #include "operations/operations.h"
 #include "records/block_writer.h"
 #include "records/record_format.h"
@@ -16,7 +16,7 @@ void output(Console& con) {
   if (!reader) return;
 
   {
-    FileNames names(reader->form(), con);
+    ConsoleNames names(reader->form(), con);
     BlockWriter out(names);
     for_each_shown(*reader, names, [&out](const student& s, const RecordText& t) {
       out.done(put_line(out.room(kMaxLineBytes), kListingLine, s, &t));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/dialogue.h"
-#include "operations/file_names.h"
+#include "operations/console_names.h"
 #include "operations/operations.h"
 #include "records/block_writer.h"
 #include "records/large_memory.h"
@@ -81,7 +81,7 @@ void subsection(Console& con) {
   // read; the bands then go out highest first.
   auto room = static_cast<std::size_t>(reader->file_size());
   BandLines bands[kNoBand] = {BandLines(room), BandLines(room), BandLines(room), BandLines(room)};
-  FileNames names(reader->form(), con);
+  ConsoleNames names(reader->form(), con);
   for_each_shown(*reader, names, [&bands](const student& s, const RecordText& t) {
     if (t.band != kNoBand) bands[t.band].add(s, t);
   });

@@ -32,7 +32,7 @@ constexpr bool is_control_byte(char c) {
 // A byte that text for the console must not carry as it is.
 constexpr bool is_unshowable(char c) { return is_control_byte(c) && c != '\n' && c != '\t'; }
 
-namespace shown_name_detail {
+namespace control_bytes_detail {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kHigh = 0x8080808080808080;
@@ -53,7 +53,7 @@ inline std::uint64_t unshowable_bytes(const char* p) {
   return (below_space & ~tab_or_break) | zero_bytes(x ^ (0x7F * kOnes));
 }
 
-}  // namespace shown_name_detail
+}  // namespace control_bytes_detail
 
 // Length of the longest start of `gbk` that the console shows as it is;
 // the byte after it, if any, is shown as the replacement.
@@ -73,7 +73,7 @@ inline std::size_t showable_prefix(std::string_view gbk) {
     if (_mm_movemask_epi8(bad) != 0) break;
   }
 #endif
-  while (i + 8 <= gbk.size() && shown_name_detail::unshowable_bytes(p + i) == 0) i += 8;
+  while (i + 8 <= gbk.size() && control_bytes_detail::unshowable_bytes(p + i) == 0) i += 8;
   while (i < gbk.size() && !is_unshowable(p[i])) ++i;
   return i;
 }

@@ -1,7 +1,7 @@
 // A grade book's names on a UTF-8 console: every line shows exactly what
 // the same line made for a GBK console shows there once converted, however
 // the names are made and whatever follows them.
-#include "operations/file_names.h"
+#include "operations/console_names.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +42,16 @@ std::string times(int n, std::string_view s) {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 
-// The lines of `names` in `layout`, shown by FileNames on `con`, one write.
+// The lines of `names` in `layout`, shown by ConsoleNames on `con`, one write.
 std::string shown(FileEncoding encoding, Console& con, const std::vector<Name>& names,
                   const LineLayout& layout) {
-  FileNames file_names(FileForm{encoding, false}, con);
+  ConsoleNames console_names(FileForm{encoding, false}, con);
   std::vector<student> records;
   for (const Name& n : names) records.push_back(make_student(7, n.bytes, n.score, 3));
-  file_names.show(records.data(), nullptr, records.size());
+  console_names.show(records.data(), nullptr, records.size());
   std::string lines;
   for (const student& s : records) append_line(lines, layout, s);
-  file_names.write(lines);
+  console_names.write(lines);
   return lines;
 }
 
@@ -78,7 +78,7 @@ void check_shown_as_gbk_lines(FileEncoding encoding, const std::vector<Name>& na
   }
 }
 
-TEST(FileNamesOnUtf8Console, GbkBookShowsWhatItsGbkLinesShow) {
+TEST(ConsoleNamesOnUtf8Console, GbkBookShowsWhatItsGbkLinesShow) {
   const std::string zhang = gbk("张");
   check_shown_as_gbk_lines(
       FileEncoding::gbk,
@@ -113,7 +113,7 @@ TEST(FileNamesOnUtf8Console, GbkBookShowsWhatItsGbkLinesShow) {
       });
 }
 
-TEST(FileNamesOnUtf8Console, Utf8BookShowsWhatItsGbkLinesShow) {
+TEST(ConsoleNamesOnUtf8Console, Utf8BookShowsWhatItsGbkLinesShow) {
   check_shown_as_gbk_lines(FileEncoding::utf8,
                            {
                                {"ASCII", "Tom"},

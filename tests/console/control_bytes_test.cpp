@@ -1,4 +1,4 @@
-#include "console/shown_name.h"
+#include "console/control_bytes.h"
 
 #include <gtest/gtest.h>
 

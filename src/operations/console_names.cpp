@@ -1,10 +1,10 @@
-#include "operations/file_names.h"
+#include "operations/console_names.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "console/shown_name.h"
+#include "console/control_bytes.h"
 
 namespace {
 
@@ -21,10 +21,10 @@ void take_name(RecordText* text, const student& record) {
 
 }  // namespace
 
-FileNames::FileNames(const FileForm& form, Console& con) : con_(con), encoding_(form.encoding) {
+ConsoleNames::ConsoleNames(const FileForm& form, Console& con) : con_(con), encoding_(form.encoding) {
   if (encoding_ != FileEncoding::gbk) {
     // Marked as a control byte is, so the console shows it the same way.
-    utf8_ = std::make_unique<Utf8Names>(std::string_view(&kUnshown, 1),
+    utf8_ = std::make_unique<Utf8BookNames>(std::string_view(&kUnshown, 1),
                                         encoding_ == FileEncoding::utf16);
     in_utf8_ = con.speaks_utf8();
   } else if (con.speaks_utf8()) {
@@ -33,7 +33,7 @@ FileNames::FileNames(const FileForm& form, Console& con) : con_(con), encoding_(
   }
 }
 
-void FileNames::show(student* records, RecordText* texts, std::size_t n) {
+void ConsoleNames::show(student* records, RecordText* texts, std::size_t n) {
   if (!utf8_ && !in_utf8_) return;
   for (std::size_t i = 0; i < n; ++i) {
     student& record = records[i];
@@ -75,7 +75,7 @@ void FileNames::show(student* records, RecordText* texts, std::size_t n) {
   }
 }
 
-void FileNames::put_utf8(student& record, RecordText* text, std::string_view shown) {
+void ConsoleNames::put_utf8(student& record, RecordText* text, std::string_view shown) {
   if (shown.size() > kMaxNameFileBytes) {
     // More than the record holds (many euro signs).
     put_gbk(record, text);
@@ -92,7 +92,7 @@ void FileNames::put_utf8(student& record, RecordText* text, std::string_view sho
   take_name(text, record);
 }
 
-void FileNames::put_gbk(student& record, RecordText* text) {
+void ConsoleNames::put_gbk(student& record, RecordText* text) {
   // The name's GBK text, marked for write() to convert as the console would.
   std::string gbk(1, kGbkFollows);
   if (utf8_) {
@@ -105,11 +105,11 @@ void FileNames::put_gbk(student& record, RecordText* text) {
   take_name(text, record);
 }
 
-std::string FileNames::text(std::string_view gbk) {
+std::string ConsoleNames::text(std::string_view gbk) {
   return in_utf8_ ? con_.encoded(gbk) : std::string(gbk);
 }
 
-void FileNames::write(std::string_view lines) {
+void ConsoleNames::write(std::string_view lines) {
   if (!in_utf8_) {
     con_.write(lines);
     return;
@@ -124,14 +124,14 @@ void FileNames::write(std::string_view lines) {
   con_.write_encoded(lines);
 }
 
-std::string FileNames::typed(std::string_view name) {
+std::string ConsoleNames::typed(std::string_view name) {
   if (!utf8_) return std::string(name);
   std::string bytes;
   utf8_->from_console(name, bytes);
   return bytes;
 }
 
-NameStatus FileNames::to_store(std::string& name) {
+NameStatus ConsoleNames::to_store(std::string& name) {
   if (encoding_ == FileEncoding::gbk) return NameStatus::ok;
   std::string bytes;
   if (!utf8_->from_console(name, bytes)) return NameStatus::unsaveable;

@@ -14,15 +14,15 @@
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/token_reader.h"
-#include "console/utf8_names.h"
+#include "console/utf8_book_names.h"
 #include "records/file_encoding.h"
 #include "records/record_reader.h"
 #include "records/record_text.h"
 #include "records/student.h"
 
-class FileNames {
+class ConsoleNames {
  public:
-  FileNames(const FileForm& form, Console& con);
+  ConsoleNames(const FileForm& form, Console& con);
 
   // Replaces each of the `n` records' names by what the console shows for
   // it, in the encoding of write(); their `texts`, if any, then take the
@@ -49,7 +49,7 @@ class FileNames {
   Console& con_;
   FileEncoding encoding_;
   // For a UTF-8 or UTF-16 file.
-  std::unique_ptr<Utf8Names> utf8_;
+  std::unique_ptr<Utf8BookNames> utf8_;
   // For a GBK file on a UTF-8 console; when set, or when utf8_ is and the
   // console speaks UTF-8, names are shown in UTF-8.
   std::unique_ptr<encoding::GbkToUtf8> gbk_to_utf8_;
@@ -63,7 +63,7 @@ class FileNames {
 // Calls `f(record, text)` on each record `reader` reads, in order, its name
 // as `names` shows it; the listing and the band report read so.
 template <typename F>
-void for_each_shown(RecordReader& reader, FileNames& names, F f) {
+void for_each_shown(RecordReader& reader, ConsoleNames& names, F f) {
   constexpr std::size_t kBatch = 256;
   student batch[kBatch];
   RecordText texts[kBatch];
