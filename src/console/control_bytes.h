@@ -6,8 +6,8 @@
 // The rule is applied to all text on its way to the console: the program's
 // own texts hold no control byte but the tab and the line break, and a
 // name holds no whitespace, so only a name's bytes are ever replaced. A
-// conversion that brings names from another encoding can mark a character
-// that must not be shown with kUnshown, and it is shown the same way.
+// character of a UTF-8 grade book that must not be shown is shown as the
+// same replacement.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +19,9 @@
 #include <emmintrin.h>
 #endif
 
-// ASCII's "substitute": stands for a character the console must not show.
-inline constexpr char kUnshown = '\x1A';
+// What a GBK console and a UTF-8 console show for a byte they must not get.
+inline constexpr std::string_view kGbkReplacement = "?";
+inline constexpr std::string_view kUtf8Replacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // A control byte: below 0x20, or DEL. No GBK character holds one as its
 // second byte, so it is one on any character boundary.

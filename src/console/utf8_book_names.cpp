@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/control_bytes.h"
 #include "console/utf8.h"
 
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD, which GBK does not hold
 
 // Characters that would reorder or control what the console shows.
 bool must_not_show(std::uint32_t cp) {
@@ -191,7 +190,7 @@ bool Utf8BookNames::from_console(std::string_view gbk, std::string& out) {
       // known and kept.
       piece_.clear();
       to_utf8_.convert(gbk.substr(0, n), piece_);
-      if (piece_.find(kReplacement) == std::string::npos) {
+      if (piece_.find(kUtf8Replacement) == std::string::npos) {
         out += piece_;
       } else {
         out += gbk.substr(0, n);

@@ -1,6 +1,7 @@
 // Looking a student up (menu choice 4). Reads out.txt into the record list
 // and writes the first match on one line. Writes no file.
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 #include "console/dialogue.h"
 #include "operations/console_names.h"
@@ -26,8 +27,7 @@ void lookat(Console& con) {
   if (f.status == FindStatus::not_found) con.write(texts::kLookNotFound);
   if (f.status != FindStatus::found) return;
   student shown = list->record(f.at);
-  names.show(&shown, nullptr, 1);
-  std::string line;
-  append_line(line, kLookupLine, shown);
-  names.write(line);
+  char line[ConsoleNames::kLineRoom];
+  const char* end = names.put_line(line, kLookupLine, shown, nullptr);
+  names.write(std::string_view(line, static_cast<std::size_t>(end - line)));
 }

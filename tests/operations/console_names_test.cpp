@@ -16,16 +16,30 @@
 
 namespace {
 
-// A UTF-8 console as the terminal one behaves, its conversion done by the
-// tests' own GBK (iconv's, with code page 936's private use).
+// A UTF-8 console as the terminal one behaves: what it is given in UTF-8
+// goes out with each byte it must not get replaced.
 class Utf8FakeConsole : public FakeConsole {
  public:
-  Utf8FakeConsole() : FakeConsole("") {}
-  bool speaks_utf8() const override { return true; }
-  void write(std::string_view gbk_text) override { out += utf8_console_shows(gbk_text); }
-  void write_encoded(std::string_view text) override { out += utf8_console_shows_utf8(text); }
-  std::string encoded(std::string_view gbk_text) override { return utf8(gbk_text); }
+  Utf8FakeConsole() : FakeConsole("", 1 << 20, Charset::utf8) {}
+  void put(std::string_view text) override { out += utf8_console_shows_utf8(text); }
 };
+
+// What a UTF-8 console shows for what a GBK console was given, converted
+// by the tests' own GBK (iconv's, with code page 936's private use): a
+// character that must not be shown came as the GBK console's replacement,
+// '?', which no name here holds, and is the UTF-8 console's.
+std::string utf8_of_gbk_console(std::string_view gbk_text) {
+  std::string shown = utf8_console_shows(gbk_text);
+  std::string out;
+  for (char c : shown) {
+    if (c == '?') {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 struct Name {
   const char* what;
@@ -42,15 +56,17 @@ std::string times(int n, std::string_view s) {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 
-// The lines of `names` in `layout`, shown by ConsoleNames on `con`, one write.
+// The lines of `names` in `layout`, made by ConsoleNames for `con`, one write.
 std::string shown(FileEncoding encoding, Console& con, const std::vector<Name>& names,
                   const LineLayout& layout) {
   ConsoleNames console_names(FileForm{encoding, false}, con);
-  std::vector<student> records;
-  for (const Name& n : names) records.push_back(make_student(7, n.bytes, n.score, 3));
-  console_names.show(records.data(), nullptr, records.size());
   std::string lines;
-  for (const student& s : records) append_line(lines, layout, s);
+  for (const Name& n : names) {
+    EXPECT_EQ(n.bytes.find('?'), std::string::npos) << n.what;
+    student s = make_student(7, n.bytes, n.score, 3);
+    char line[ConsoleNames::kLineRoom];
+    lines.append(line, console_names.put_line(line, layout, s, nullptr));
+  }
   console_names.write(lines);
   return lines;
 }
@@ -66,7 +82,7 @@ void check_shown_as_gbk_lines(FileEncoding encoding, const std::vector<Name>& na
       shown(encoding, gbk_console, {n}, l.layout);
       Utf8FakeConsole utf8_console;
       shown(encoding, utf8_console, {n}, l.layout);
-      EXPECT_EQ(utf8_console.out, utf8_console_shows(gbk_console.out)) << n.what << ", " << l.what;
+      EXPECT_EQ(utf8_console.out, utf8_of_gbk_console(gbk_console.out)) << n.what << ", " << l.what;
     }
     // All in one write, the lines that need the console's conversion among
     // the others.
@@ -74,7 +90,7 @@ void check_shown_as_gbk_lines(FileEncoding encoding, const std::vector<Name>& na
     shown(encoding, gbk_console, names, l.layout);
     Utf8FakeConsole utf8_console;
     shown(encoding, utf8_console, names, l.layout);
-    EXPECT_EQ(utf8_console.out, utf8_console_shows(gbk_console.out)) << "all, " << l.what;
+    EXPECT_EQ(utf8_console.out, utf8_of_gbk_console(gbk_console.out)) << "all, " << l.what;
   }
 }
 
