@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/encoding.h"
@@ -29,13 +31,20 @@ class ConsoleNames {
   // Room that put_line needs: a name may show in three times its bytes.
   static constexpr std::size_t kLineRoom = kMaxLineBytes + 2 * kMaxNameFileBytes;
 
-  // Writes the line of `s` in `layout`, a console's (no name padded), at
-  // `p` as the console shows it, in the console's encoding, and returns its
-  // end. The record's name and `t`'s name token, if any, may be made the
-  // shown name; `t` then takes the name from the record, which must
-  // outlive its use.
-  char* put_line(char* p, const LineLayout& layout, student& s, RecordText* t) {
-    if (converts_ && !show(s, t)) return put_whole_line(p, layout, s, t);
+  // Makes each of the `n` records' names the one the console shows, in
+  // its encoding; their `texts`, if any, then take the name from the
+  // record, which must outlive their use. A name that cannot be shown alone
+  // is left as it is, for put_line() to make its whole line.
+  void show(student* records, RecordText* texts, std::size_t n);
+  // Writes the line of `s`, one of the records show() was given last, in
+  // `layout`, a console's (no name padded), at `p` as the console shows it,
+  // and returns its end. The records' lines are made in their order.
+  char* put_line(char* p, const LineLayout& layout, const student& s, const RecordText* t) {
+    // One comparison a line: no record at or after the next whole line's
+    // is made before it.
+    if (reinterpret_cast<std::uintptr_t>(&s) >= next_whole_at_) [[unlikely]] {
+      return put_from_whole(p, layout, s, t);
+    }
     return ::put_line(p, layout, s, t);
   }
   // A program text in the console's encoding, for one written many times.
@@ -50,13 +59,13 @@ class ConsoleNames {
   NameStatus to_store(std::string& name);
 
  private:
-  // Makes the record's name the one the console shows; false when it
-  // cannot be (too long for the record, or a GBK name that must be
-  // converted with what follows it), and put_whole_line() makes the line.
-  bool show(student& s, RecordText* t);
   // Puts `shown` into the record as its name; kNameCapacity bytes are
   // readable at `shown`.
   static void put_name(student& s, RecordText* t, std::string_view shown);
+  // put_line() from the next record whose whole line it makes on: a name
+  // that cannot be shown alone (too long for the record, or a GBK name
+  // that must be converted with what follows it) is shown with its line.
+  char* put_from_whole(char* p, const LineLayout& layout, const student& s, const RecordText* t);
   char* put_whole_line(char* p, const LineLayout& layout, const student& s, const RecordText* t);
 
   Console& con_;
@@ -70,17 +79,25 @@ class ConsoleNames {
   std::unique_ptr<encoding::GbkToUtf8> gbk_to_utf8_;
   bool in_utf8_ = false;
   std::string shown_;  // a UTF-8 file's name as a UTF-8 console shows it
+  // The records of the last show() whose whole line put_line() makes, in
+  // order, and the first of them not made yet.
+  std::vector<const student*> whole_;
+  std::size_t next_whole_ = 0;
+  // The address of whole_[next_whole_], or kNoWhole past the last.
+  static constexpr std::uintptr_t kNoWhole = UINTPTR_MAX;
+  std::uintptr_t next_whole_at_ = kNoWhole;
 };
 
-// Calls `f(record, text)` on each record `reader` reads, in order; the
-// listing and the band report read so, and make each line with
-// ConsoleNames::put_line.
+// Calls `f(record, text)` on each record `reader` reads, in order, its name
+// as `names` shows it, for `names.put_line`; the listing and the band
+// report read so.
 template <typename F>
-void for_each_record(RecordReader& reader, F f) {
+void for_each_shown(RecordReader& reader, ConsoleNames& names, F f) {
   constexpr std::size_t kBatch = 256;
   student batch[kBatch];
   RecordText texts[kBatch];
   while (std::size_t n = reader.read(batch, kBatch, texts)) {
+    names.show(batch, texts, n);
     for (std::size_t i = 0; i < n; ++i) f(batch[i], texts[i]);
   }
 }

@@ -27,6 +27,7 @@ void lookat(Console& con) {
   if (f.status == FindStatus::not_found) con.write(texts::kLookNotFound);
   if (f.status != FindStatus::found) return;
   student shown = list->record(f.at);
+  names.show(&shown, nullptr, 1);
   char line[ConsoleNames::kLineRoom];
   const char* end = names.put_line(line, kLookupLine, shown, nullptr);
   names.write(std::string_view(line, static_cast<std::size_t>(end - line)));

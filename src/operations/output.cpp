@@ -18,7 +18,7 @@ void output(Console& con) {
   {
     ConsoleNames names(reader->form(), con);
     BlockWriter out(names);
-    for_each_record(*reader, [&out, &names](student& s, RecordText& t) {
+    for_each_shown(*reader, names, [&out, &names](const student& s, const RecordText& t) {
       out.done(names.put_line(out.room(ConsoleNames::kLineRoom), kListingLine, s, &t));
     });
   }

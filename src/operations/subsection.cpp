@@ -39,7 +39,7 @@ class BandLines {
  public:
   explicit BandLines(std::size_t room) : text_(room + 2 * kLineRoom) {}
 
-  void add(ConsoleNames& names, student& s, RecordText& t) {
+  void add(ConsoleNames& names, const student& s, const RecordText& t) {
     if (text_.size() - used_ < 2 * kLineRoom) {
       LargeMemory bigger(2 * text_.size());
       std::memcpy(bigger.data(), text_.data(), used_);
@@ -84,7 +84,7 @@ void subsection(Console& con) {
   auto room = static_cast<std::size_t>(reader->file_size());
   BandLines bands[kNoBand] = {BandLines(room), BandLines(room), BandLines(room), BandLines(room)};
   ConsoleNames names(reader->form(), con);
-  for_each_record(*reader, [&bands, &names](student& s, RecordText& t) {
+  for_each_shown(*reader, names, [&bands, &names](const student& s, const RecordText& t) {
     if (t.band != kNoBand) bands[t.band].add(names, s, t);
   });
   if (reader->unreadable()) warn_unreadable(con, reader->count() + 1, reader->read_error());
@@ -105,7 +105,12 @@ void subsection(Console& con) {
       char* p = out.room(lead.size() + kLineRoom + kTailRoom);
       std::memcpy(p, lead.data(), lead.size());
       p += lead.size();
-      std::memcpy(p, line, kLineRoom);
+      // One fixed-size piece for all but a rare long line.
+      if (size < kMaxLineBytes) [[likely]] {
+        std::memcpy(p, line, kMaxLineBytes);
+      } else {
+        std::memcpy(p, line, size);
+      }
       p += size;
       std::memcpy(p, tail, kTailRoom);
       out.done(p + tail_size);

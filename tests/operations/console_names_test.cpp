@@ -60,10 +60,14 @@ constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 std::string shown(FileEncoding encoding, Console& con, const std::vector<Name>& names,
                   const LineLayout& layout) {
   ConsoleNames console_names(FileForm{encoding, false}, con);
-  std::string lines;
+  std::vector<student> records;
   for (const Name& n : names) {
     EXPECT_EQ(n.bytes.find('?'), std::string::npos) << n.what;
-    student s = make_student(7, n.bytes, n.score, 3);
+    records.push_back(make_student(7, n.bytes, n.score, 3));
+  }
+  console_names.show(records.data(), nullptr, records.size());
+  std::string lines;
+  for (const student& s : records) {
     char line[ConsoleNames::kLineRoom];
     lines.append(line, console_names.put_line(line, layout, s, nullptr));
   }
