@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -159,6 +160,39 @@ TEST(ConsoleNamesOnUtf8Console, Utf8BookShowsWhatItsGbkLinesShow) {
                                {"an infinite score", "张", kInf},
                                {"a NaN score after a cut character", "\xE4\xB8", kNan},
                            });
+}
+
+TEST(ConsoleNamesOnUtf8Console, RecordsPassedByLeaveTheOthersLinesAsAlone) {
+  // The band report makes no line for a NaN score: the records after one
+  // whose line had to be made whole still get theirs as they would alone.
+  const std::string zhang = gbk("张");
+  const std::vector<Name> batch = {
+      {"a NaN score after a lead byte, passed by", zhang + "\x81", kNan},
+      {"ASCII", "Tom"},
+      {"an infinite score after a lead byte", zhang + "\x81", kInf},
+      {"a NaN score, passed by", zhang, kNan},
+      {"93 bytes in UTF-8", times(31, "\x80")},
+      {"Chinese", gbk("张三")},
+  };
+  for (const LineLayout& layout : {kListingLine, kLookupLine, kBandLine}) {
+    Utf8FakeConsole alone;
+    for (const Name& n : batch) {
+      if (!std::isnan(n.score)) shown(FileEncoding::gbk, alone, {n}, layout);
+    }
+    Utf8FakeConsole together;
+    ConsoleNames names(FileForm{FileEncoding::gbk, false}, together);
+    std::vector<student> records;
+    for (const Name& n : batch) records.push_back(make_student(7, n.bytes, n.score, 3));
+    names.show(records.data(), nullptr, records.size());
+    std::string lines;
+    for (const student& s : records) {
+      if (std::isnan(s.score)) continue;
+      char line[ConsoleNames::kLineRoom];
+      lines.append(line, names.put_line(line, layout, s, nullptr));
+    }
+    names.write(lines);
+    EXPECT_EQ(together.out, alone.out) << layout.lead.size() << layout.sep;
+  }
 }
 
 }  // namespace
