@@ -7,6 +7,19 @@
 #include "console/window.h"
 #include "texts.h"
 
+namespace {
+
+// -h as well as --help, and on Windows its own convention, /? (the C
+// library there expands no wildcards, so it arrives as typed).
+bool is_help_argument(std::string_view arg) {
+#ifdef _WIN32
+  if (arg == "/?") return true;
+#endif
+  return arg == "--help" || arg == "-h";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   platform::start_console();
   TerminalConsole con;
@@ -16,7 +29,7 @@ int main(int argc, char** argv) {
     con.write("gradebook " GRADEBOOK_VERSION "\n");
     return 0;
   }
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+  if (argc == 2 && is_help_argument(argv[1])) {
     con.write(texts::kHelp);
 #ifdef _WIN32
     con.write(texts::kHelpGuideWindows);
