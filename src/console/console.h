@@ -1,30 +1,36 @@
 // The console as the program sees it: GBK text out, GBK bytes in. The real
 // one wraps standard input and output; tests use one that holds strings.
-// Output made in bulk may also come in the console's own encoding, so that
-// a UTF-8 console need not convert it line by line.
+// A console speaks GBK or UTF-8, fixed when it is made; the program's GBK
+// texts are converted here, on their way to put(), and nowhere else but in
+// the lines that ConsoleNames makes in the console's encoding.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "console/encoding.h"
 
 class Console {
  public:
   static constexpr int kEnd = -1;
+  enum class Charset { gbk, utf8 };
 
-  virtual ~Console() = default;
+  explicit Console(Charset charset = Charset::gbk);
+  virtual ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
+  Charset charset() const { return charset_; }
   // Writes GBK text; a line ends in '\n', a prompt does not.
-  virtual void write(std::string_view gbk) = 0;
-  // Whether the console's own encoding is UTF-8 rather than GBK, so that
-  // write() converts.
-  virtual bool speaks_utf8() const { return false; }
-  // Writes text already in the console's own encoding (what encoded()
-  // gives, ASCII, names made for this console), shown as write() shows
-  // the same text in GBK.
-  virtual void write_encoded(std::string_view text) { write(text); }
-  // `gbk` in the console's own encoding, for a text written many times.
-  virtual std::string encoded(std::string_view gbk) { return std::string(gbk); }
+  void write(std::string_view gbk);
+  // `gbk` in the console's encoding, for a text written many times.
+  std::string in_charset(std::string_view gbk);
+  // Writes text in the console's encoding (what write() and in_charset()
+  // make of GBK, or ConsoleNames' lines); a byte the console must not get
+  // (control_bytes.h) is shown as its replacement.
+  virtual void put(std::string_view text) = 0;
   // Erases the console window and puts the cursor at its top left.
   virtual void clear_screen() = 0;
   // Shows what has been written before a wait that reads no input.
@@ -69,4 +75,8 @@ class Console {
   std::string buf_;
   std::size_t pos_ = 0;
   bool ended_ = false;
+  Charset charset_;
+  // Set on a UTF-8 console.
+  std::unique_ptr<encoding::GbkToUtf8> to_utf8_;
+  std::string converted_;
 };

@@ -1,19 +1,16 @@
 #include "console/terminal_console.h"
 
-#include "console/shown_name.h"
+#include "console/control_bytes.h"
 #include "console/unused_input.h"
 #include "platform/platform.h"
 
 namespace {
-// What a UTF-8 console shows for a byte it must not get.
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::size_t kInputBlock = 1 << 16;
 }  // namespace
 
-TerminalConsole::TerminalConsole() : output_is_terminal_(platform::output_is_terminal()) {
-  if (platform::output_charset() == platform::Charset::utf8) {
-    to_console_ = std::make_unique<encoding::GbkToUtf8>();
-  }
+TerminalConsole::TerminalConsole()
+    : Console(platform::output_charset() == platform::Charset::utf8 ? Charset::utf8 : Charset::gbk),
+      output_is_terminal_(platform::output_is_terminal()) {
   if (platform::input_charset() == platform::Charset::utf8) {
     from_console_ = std::make_unique<encoding::Utf8ToGbk>();
   }
@@ -21,35 +18,22 @@ TerminalConsole::TerminalConsole() : output_is_terminal_(platform::output_is_ter
 
 TerminalConsole::~TerminalConsole() { flush(); }
 
-void TerminalConsole::write(std::string_view gbk) { write_shown(gbk, to_console_ != nullptr); }
-
-void TerminalConsole::write_encoded(std::string_view text) { write_shown(text, false); }
-
-std::string TerminalConsole::encoded(std::string_view gbk) {
-  if (!to_console_) return std::string(gbk);
-  std::string text;
-  to_console_->convert(gbk, text);
-  return text;
-}
-
-void TerminalConsole::write_shown(std::string_view text, bool convert) {
+void TerminalConsole::put(std::string_view text) {
   // A byte the console must not get ends the piece before it; no GBK
   // character holds one, and no UTF-8 character either, so no character
   // is cut.
   while (true) {
     std::size_t n = showable_prefix(text);
-    write_showable(text.substr(0, n), convert);
+    put_showable(text.substr(0, n));
     if (n == text.size()) return;
-    write_showable(to_console_ ? kReplacement : "?", false);
+    put_showable(charset() == Charset::utf8 ? kUtf8Replacement : kGbkReplacement);
     text.remove_prefix(n + 1);
   }
 }
 
-void TerminalConsole::write_showable(std::string_view text, bool convert) {
+void TerminalConsole::put_showable(std::string_view text) {
   // Every write is whole texts, so no character is cut between two writes.
-  if (convert) {
-    to_console_->convert(text, out_);
-  } else if (text.size() >= BlockWriter::kBlock / 2) {
+  if (text.size() >= BlockWriter::kBlock / 2) {
     // A large block goes out as it is, without a copy.
     flush();
     platform::write_output(text);

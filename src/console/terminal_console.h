@@ -1,8 +1,8 @@
 // The real console: standard input and output, buffered so that a long
 // listing goes out in large writes, flushed before every wait for input so
-// that each prompt is visible first. On a UTF-8 console it converts: GBK
-// to UTF-8 on the way out, UTF-8 to GBK on the way in, so that the rest of
-// the program sees GBK only.
+// that each prompt is visible first. On a UTF-8 console it converts UTF-8
+// to GBK on the way in, so that the rest of the program reads GBK only; its
+// output comes converted already (Console::write).
 #pragma once
 
 #include <memory>
@@ -20,10 +20,7 @@ class TerminalConsole : public Console {
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  void write(std::string_view gbk) override;
-  bool speaks_utf8() const override { return to_console_ != nullptr; }
-  void write_encoded(std::string_view text) override;
-  std::string encoded(std::string_view gbk) override;
+  void put(std::string_view text) override;
   void clear_screen() override;
   std::size_t drop_unused_input() override;
   void flush() override;
@@ -32,10 +29,7 @@ class TerminalConsole : public Console {
   bool fill(std::string& buf) override;
 
  private:
-  // Writes `text` with each byte the console must not get replaced;
-  // `convert` says whether it is GBK to be converted.
-  void write_shown(std::string_view text, bool convert);
-  void write_showable(std::string_view text, bool convert);
+  void put_showable(std::string_view text);
 
   // Standard output, where the buffer below goes.
   struct Output {
@@ -45,8 +39,7 @@ class TerminalConsole : public Console {
   BlockWriter out_{output_};  // bytes for the console, converted already
   bool output_is_terminal_;
   bool input_over_ = false;
-  // Each set when its side of the console speaks UTF-8.
-  std::unique_ptr<encoding::GbkToUtf8> to_console_;
+  // Set when the console's input speaks UTF-8.
   std::unique_ptr<encoding::Utf8ToGbk> from_console_;
   std::string raw_;  // input as read, before conversion
 };

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/encoding.h"
-#include "console/shown_name.h"
+#include "console/control_bytes.h"
 #include "records/number_text.h"
 #include "records/student.h"
 

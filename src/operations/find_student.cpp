@@ -6,7 +6,7 @@
 #include "records/number_text.h"
 
 Found find_student(Console& con, const RecordList& list, int way, const FindPrompts& prompts,
-                   FileNames& names) {
+                   ConsoleNames& names) {
   auto found = [&](auto match) {
     for (std::size_t i = 0; i < list.k(); ++i) {
       if (match(i)) return Found{FindStatus::found, i};

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "operations/file_names.h"
+#include "operations/console_names.h"
 #include "records/record_list.h"
 
 struct FindPrompts {
@@ -24,4 +24,4 @@ struct Found {
 // once `names` has made it the file's). Any other way is the caller's to
 // handle.
 Found find_student(Console& con, const RecordList& list, int way, const FindPrompts& prompts,
-                   FileNames& names);
+                   ConsoleNames& names);

@@ -16,7 +16,7 @@
 
 #include "console/dialogue.h"
 #include "console/token_reader.h"
-#include "operations/file_names.h"
+#include "operations/console_names.h"
 #include "operations/operations.h"
 #include "platform/platform.h"
 #include "records/record_format.h"
@@ -114,7 +114,7 @@ void input(Console& con) {
     return;
   }
   const FileForm& form = checked.existing.form;
-  FileNames names(form, con);
+  ConsoleNames names(form, con);
 
   student stu;
   auto num = ask_int(con, texts::kAskNum);

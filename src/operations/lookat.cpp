@@ -1,9 +1,10 @@
 // Looking a student up (menu choice 4). Reads out.txt into the record list
 // and writes the first match on one line. Writes no file.
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 #include "console/dialogue.h"
-#include "operations/file_names.h"
+#include "operations/console_names.h"
 #include "operations/find_student.h"
 #include "operations/operations.h"
 #include "records/record_format.h"
@@ -21,13 +22,13 @@ void lookat(Console& con) {
 
   auto way = ask_int(con, texts::kLookWay);
   if (!way || (*way != 1 && *way != 2)) return;
-  FileNames names(list->form, con);
+  ConsoleNames names(list->form, con);
   Found f = find_student(con, *list, *way, {texts::kLookAskNum, texts::kLookAskName}, names);
   if (f.status == FindStatus::not_found) con.write(texts::kLookNotFound);
   if (f.status != FindStatus::found) return;
   student shown = list->record(f.at);
   names.show(&shown, nullptr, 1);
-  std::string line;
-  append_line(line, kLookupLine, shown);
-  names.write(line);
+  char line[ConsoleNames::kLineRoom];
+  const char* end = names.put_line(line, kLookupLine, shown, nullptr);
+  names.write(std::string_view(line, static_cast<std::size_t>(end - line)));
 }

@@ -4,7 +4,7 @@
 // new one is complete; an out.txt that cannot be read in full is not
 // copied at all, since the copy would lose its unread records.
 #include "console/dialogue.h"
-#include "operations/file_names.h"
+#include "operations/console_names.h"
 #include "operations/find_student.h"
 #include "operations/operations.h"
 #include "records/record_list.h"
@@ -28,7 +28,7 @@ void modify(Console& con) {
     con.write(texts::kModifyNotFound);
     return;
   }
-  FileNames names(list->form, con);
+  ConsoleNames names(list->form, con);
   Found f = find_student(con, *list, *way, {texts::kModifyAskNum, texts::kModifyAskName}, names);
   if (f.status == FindStatus::ended) return;
   if (f.status == FindStatus::not_found) {

@@ -2,7 +2,7 @@
 // time and writes each as it comes, so memory does not grow with the file.
 // Writes no file.
 #include "console/dialogue.h"
-#include "operations/file_names.h"
+#include "operations/console_names.h"
 #include "operations/operations.h"
 #include "records/block_writer.h"
 #include "records/record_format.h"
@@ -16,10 +16,10 @@ void output(Console& con) {
   if (!reader) return;
 
   {
-    FileNames names(reader->form(), con);
+    ConsoleNames names(reader->form(), con);
     BlockWriter out(names);
-    for_each_shown(*reader, names, [&out](const student& s, const RecordText& t) {
-      out.done(put_line(out.room(kMaxLineBytes), kListingLine, s, &t));
+    for_each_shown(*reader, names, [&out, &names](const student& s, const RecordText& t) {
+      out.done(names.put_line(out.room(ConsoleNames::kLineRoom), kListingLine, s, &t));
     });
   }
   if (reader->unreadable()) warn_unreadable(con, reader->count() + 1, reader->read_error());

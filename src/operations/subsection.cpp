@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/dialogue.h"
-#include "operations/file_names.h"
+#include "operations/console_names.h"
 #include "operations/operations.h"
 #include "records/block_writer.h"
 #include "records/large_memory.h"
@@ -24,6 +24,8 @@ constexpr std::string_view kHeadings[] = {texts::kBand90, texts::kBand80, texts:
 // A band line as it is kept: without its lead and its line break, which
 // are the same for every line and are written with it.
 constexpr LineLayout kKeptLine{"", kBandLine.sep, kBandLine.name_width};
+// Room for a band line as the console shows it.
+constexpr std::size_t kLineRoom = ConsoleNames::kLineRoom;
 
 // Room for a heading in UTF-8 too, which takes up to three bytes for two.
 constexpr std::size_t kTailRoom = 48;
@@ -35,26 +37,26 @@ static_assert(std::all_of(std::begin(kHeadings), std::end(kHeadings),
 // rare long lines (then the block grows). Room not used costs nothing.
 class BandLines {
  public:
-  explicit BandLines(std::size_t room) : text_(room + 2 * kMaxLineBytes) {}
+  explicit BandLines(std::size_t room) : text_(room + 2 * kLineRoom) {}
 
-  void add(const student& s, const RecordText& t) {
-    if (text_.size() - used_ < 2 * kMaxLineBytes) {
+  void add(ConsoleNames& names, const student& s, const RecordText& t) {
+    if (text_.size() - used_ < 2 * kLineRoom) {
       LargeMemory bigger(2 * text_.size());
       std::memcpy(bigger.data(), text_.data(), used_);
       text_ = std::move(bigger);
     }
     char* p = text_.data() + used_;
     // The next line writes over this one's line break.
-    auto size = static_cast<std::size_t>(put_line(p, kKeptLine, s, &t) - p) - 1;
-    sizes_.push_back(static_cast<std::uint8_t>(size));
+    auto size = static_cast<std::size_t>(names.put_line(p, kKeptLine, s, &t) - p) - 1;
+    sizes_.push_back(static_cast<std::uint16_t>(size));
     used_ += size;
   }
 
-  // Calls `f` on each line in order, kMaxLineBytes readable from its start.
+  // Calls `f` on each line in order, kLineRoom readable from its start.
   template <typename F>
   void for_each(F f) const {
     const char* p = text_.data();
-    for (std::uint8_t size : sizes_) {
+    for (std::uint16_t size : sizes_) {
       f(p, size);
       p += size;
     }
@@ -63,9 +65,9 @@ class BandLines {
  private:
   LargeMemory text_;
   std::size_t used_ = 0;
-  std::vector<std::uint8_t> sizes_;
+  std::vector<std::uint16_t> sizes_;
 };
-static_assert(kMaxLineBytes < 256, "a line's size fits a byte");
+static_assert(kLineRoom < 65536, "a line's size fits its count");
 
 }  // namespace
 
@@ -81,9 +83,9 @@ void subsection(Console& con) {
   // read; the bands then go out highest first.
   auto room = static_cast<std::size_t>(reader->file_size());
   BandLines bands[kNoBand] = {BandLines(room), BandLines(room), BandLines(room), BandLines(room)};
-  FileNames names(reader->form(), con);
-  for_each_shown(*reader, names, [&bands](const student& s, const RecordText& t) {
-    if (t.band != kNoBand) bands[t.band].add(s, t);
+  ConsoleNames names(reader->form(), con);
+  for_each_shown(*reader, names, [&bands, &names](const student& s, const RecordText& t) {
+    if (t.band != kNoBand) bands[t.band].add(names, s, t);
   });
   if (reader->unreadable()) warn_unreadable(con, reader->count() + 1, reader->read_error());
 
@@ -100,10 +102,15 @@ void subsection(Console& con) {
     std::size_t tail_size = 3 + heading.size();
     std::string_view lead = kBandLine.lead;
     bands[band].for_each([&](const char* line, std::size_t size) {
-      char* p = out.room(lead.size() + kMaxLineBytes + kTailRoom);
+      char* p = out.room(lead.size() + kLineRoom + kTailRoom);
       std::memcpy(p, lead.data(), lead.size());
       p += lead.size();
-      std::memcpy(p, line, kMaxLineBytes);
+      // One fixed-size piece for all but a rare long line.
+      if (size < kMaxLineBytes) [[likely]] {
+        std::memcpy(p, line, kMaxLineBytes);
+      } else {
+        std::memcpy(p, line, size);
+      }
       p += size;
       std::memcpy(p, tail, kTailRoom);
       out.done(p + tail_size);

@@ -10,10 +10,11 @@
 class FakeConsole : public Console {
  public:
   // `chunk` bytes of input are given per fill, to show reads across fills.
-  explicit FakeConsole(std::string input, std::size_t chunk = 1 << 20)
-      : input_(std::move(input)), chunk_(chunk) {}
+  explicit FakeConsole(std::string input, std::size_t chunk = 1 << 20,
+                       Charset charset = Charset::gbk)
+      : Console(charset), input_(std::move(input)), chunk_(chunk) {}
 
-  void write(std::string_view gbk) override { out += gbk; }
+  void put(std::string_view text) override { out += text; }
   void clear_screen() override { out += "<clear>"; }
   // When `terminal`, all input not yet read is typed ahead and is dropped.
   std::size_t drop_unused_input() override;

@@ -11,14 +11,13 @@
 
 #include "console/encoding.h"
 
-class Utf8Names {
+class Utf8BookNames {
  public:
   // `unshowable` is what a byte or character that must not be shown is
-  // written as (kUnshown for the console, which shows it as its
-  // replacement). With `surrogates` (a UTF-16 file's names), an unpaired
-  // surrogate carried as starts_with_surrogate describes is one character
-  // that GBK cannot hold.
-  explicit Utf8Names(std::string_view unshowable, bool surrogates = false);
+  // written as (the console's replacement, control_bytes.h). With `surrogates` (a UTF-16 file's
+  // names), an unpaired surrogate carried as starts_with_surrogate describes is one character that
+  // GBK cannot hold.
+  explicit Utf8BookNames(std::string_view unshowable, bool surrogates = false);
 
   // Appends the GBK text that shows `name`. A character that GBK cannot
   // hold, a control character (C0 or C1), a bidirectional override or

@@ -1,13 +1,12 @@
-#include "console/utf8_names.h"
+#include "console/utf8_book_names.h"
 
 #include <cstdint>
 #include <cstring>
 
+#include "console/control_bytes.h"
 #include "console/utf8.h"
 
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD, which GBK does not hold
 
 // Characters that would reorder or control what the console shows.
 bool must_not_show(std::uint32_t cp) {
@@ -62,14 +61,14 @@ constexpr std::uint32_t kBmp = 0x10000;
 
 }  // namespace
 
-Utf8Names::Utf8Names(std::string_view unshowable, bool surrogates)
+Utf8BookNames::Utf8BookNames(std::string_view unshowable, bool surrogates)
     : unshowable_(unshowable), surrogates_(surrogates) {}
 
-void Utf8Names::show(std::string_view name, std::string& out) { show_in(name, out, false); }
+void Utf8BookNames::show(std::string_view name, std::string& out) { show_in(name, out, false); }
 
-void Utf8Names::show_utf8(std::string_view name, std::string& out) { show_in(name, out, true); }
+void Utf8BookNames::show_utf8(std::string_view name, std::string& out) { show_in(name, out, true); }
 
-void Utf8Names::show_in(std::string_view name, std::string& out, bool utf8) {
+void Utf8BookNames::show_in(std::string_view name, std::string& out, bool utf8) {
   while (true) {
     std::size_t n = utf8 ? shown_as_is(name) : plain_ascii_prefix(name);
     out += name.substr(0, n);
@@ -92,12 +91,12 @@ void Utf8Names::show_in(std::string_view name, std::string& out, bool utf8) {
   }
 }
 
-bool Utf8Names::append_shown_gbk(std::string_view c, std::string& out) {
+bool Utf8BookNames::append_shown_gbk(std::string_view c, std::string& out) {
   std::uint32_t cp = utf8_code_point(c, c.size());
   return !must_not_show(cp) && append_gbk(c, cp, out);
 }
 
-bool Utf8Names::append_shown_utf8(std::string_view c, std::string& out) {
+bool Utf8BookNames::append_shown_utf8(std::string_view c, std::string& out) {
   std::uint32_t cp = utf8_code_point(c, c.size());
   std::uint32_t e = cp < kBmp ? utf8_entry(c, cp) : 0;
   if (e == 0) return utf8_of(c, cp, out);
@@ -106,7 +105,7 @@ bool Utf8Names::append_shown_utf8(std::string_view c, std::string& out) {
   return size != 0;
 }
 
-std::size_t Utf8Names::shown_as_is_from(std::string_view name, std::size_t i) {
+std::size_t Utf8BookNames::shown_as_is_from(std::string_view name, std::size_t i) {
   while (i < name.size()) {
     if (static_cast<unsigned char>(name[i]) < 0x80) {
       i += plain_ascii_prefix(name.substr(i));
@@ -123,14 +122,14 @@ std::size_t Utf8Names::shown_as_is_from(std::string_view name, std::size_t i) {
   return i;
 }
 
-bool Utf8Names::utf8_of(std::string_view c, std::uint32_t cp, std::string& utf8) {
+bool Utf8BookNames::utf8_of(std::string_view c, std::uint32_t cp, std::string& utf8) {
   std::string gbk;
   if (must_not_show(cp) || !append_gbk(c, cp, gbk)) return false;
   to_utf8_.convert(gbk, utf8);
   return true;
 }
 
-std::uint32_t Utf8Names::utf8_entry(std::string_view c, std::uint32_t cp) {
+std::uint32_t Utf8BookNames::utf8_entry(std::string_view c, std::uint32_t cp) {
   if (!utf8_of_) utf8_of_ = std::make_unique<std::uint32_t[]>(kBmp);
   std::uint32_t& e = utf8_of_[cp];
   if (e != 0) return e;
@@ -149,7 +148,7 @@ std::uint32_t Utf8Names::utf8_entry(std::string_view c, std::uint32_t cp) {
   return e;
 }
 
-bool Utf8Names::append_gbk(std::string_view c, std::uint32_t cp, std::string& out) {
+bool Utf8BookNames::append_gbk(std::string_view c, std::uint32_t cp, std::string& out) {
   std::uint32_t* e = nullptr;
   if (cp < kBmp) {
     if (!gbk_of_) gbk_of_ = std::make_unique<std::uint32_t[]>(kBmp);
@@ -175,7 +174,7 @@ bool Utf8Names::append_gbk(std::string_view c, std::uint32_t cp, std::string& ou
   return held;
 }
 
-bool Utf8Names::from_console(std::string_view gbk, std::string& out) {
+bool Utf8BookNames::from_console(std::string_view gbk, std::string& out) {
   bool whole = true;
   while (!gbk.empty()) {
     auto lead = static_cast<unsigned char>(gbk[0]);
@@ -191,7 +190,7 @@ bool Utf8Names::from_console(std::string_view gbk, std::string& out) {
       // known and kept.
       piece_.clear();
       to_utf8_.convert(gbk.substr(0, n), piece_);
-      if (piece_.find(kReplacement) == std::string::npos) {
+      if (piece_.find(kUtf8Replacement) == std::string::npos) {
         out += piece_;
       } else {
         out += gbk.substr(0, n);

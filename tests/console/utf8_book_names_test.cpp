@@ -1,6 +1,6 @@
 // Names of a UTF-8 grade book as the console shows them (through GBK, with
 // a mark for what it cannot or must not show), and typed names made UTF-8.
-#include "console/utf8_names.h"
+#include "console/utf8_book_names.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-TEST(Utf8Names, ShownThroughGbkWithAMarkForWhatCannotBeShown) {
+TEST(Utf8BookNames, ShownThroughGbkWithAMarkForWhatCannotBeShown) {
   const struct {
     const char* what;
     std::string name;
@@ -45,7 +45,7 @@ TEST(Utf8Names, ShownThroughGbkWithAMarkForWhatCannotBeShown) {
       {"characters near them stay", "~\u00A4\u2025\u2026\u2030", gbk("~¤‥…‰")},
   };
   for (std::string mark : {"?", "\xFF"}) {
-    Utf8Names names(mark);
+    Utf8BookNames names(mark);
     for (const auto& c : cases) {
       std::string want;
       for (char ch : c.shown) want += ch == '#' ? mark : std::string(1, ch);
@@ -153,10 +153,10 @@ class RandomNames {
   int round_ = 0;
 };
 
-TEST(Utf8Names, ShownAsAWholeConversionShowsIt) {
+TEST(Utf8BookNames, ShownAsAWholeConversionShowsIt) {
   RandomNames random;
   for (std::string mark : {"?", "\xFF"}) {
-    Utf8Names names(mark);
+    Utf8BookNames names(mark);
     for (int round = 0; round < 3000; ++round) {
       std::string name = random.next();
       std::string out = "before|";
@@ -172,10 +172,10 @@ TEST(Utf8Names, ShownAsAWholeConversionShowsIt) {
 // On a UTF-8 console a name is shown as the console showed its GBK text:
 // the same bytes, the mark (a control byte there) where the GBK text has
 // it; and what is shown as it is, is the name's own start.
-TEST(Utf8Names, ShownInUtf8AsItsGbkTextWouldBe) {
+TEST(Utf8BookNames, ShownInUtf8AsItsGbkTextWouldBe) {
   RandomNames random;
   const std::string mark = "\x1A";
-  Utf8Names names(mark);
+  Utf8BookNames names(mark);
   encoding::GbkToUtf8 to_utf8;
   for (int round = 0; round < 3000; ++round) {
     std::string name = random.next();
@@ -198,10 +198,10 @@ TEST(Utf8Names, ShownInUtf8AsItsGbkTextWouldBe) {
 // A UTF-16 file's unpaired surrogate, carried as the UTF-8 form of its code
 // point, is one character that GBK cannot hold; in a UTF-8 file the same
 // bytes are three that are not UTF-8.
-TEST(Utf8Names, UnpairedSurrogateOfAUtf16FileShownAsOneCharacter) {
+TEST(Utf8BookNames, UnpairedSurrogateOfAUtf16FileShownAsOneCharacter) {
   const std::string name = "x\xED\xA0\xBDy\xED\xBF\xBF";
-  Utf8Names utf16_names("#", true);
-  Utf8Names utf8_names("#");
+  Utf8BookNames utf16_names("#", true);
+  Utf8BookNames utf8_names("#");
   std::string out;
   utf16_names.show(name, out);
   EXPECT_EQ(out, "x#y#");
@@ -214,8 +214,8 @@ TEST(Utf8Names, UnpairedSurrogateOfAUtf16FileShownAsOneCharacter) {
   EXPECT_EQ(out, "x###y###");
 }
 
-TEST(Utf8Names, TypedNameMadeUtf8) {
-  Utf8Names names("?");
+TEST(Utf8BookNames, TypedNameMadeUtf8) {
+  Utf8BookNames names("?");
   const struct {
     const char* what;
     std::string typed;  // GBK

@@ -1,4 +1,4 @@
-#include "console/shown_name.h"
+#include "console/control_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,6 @@ TEST(ShownName, ControlBytesAreNotShown) {
       EXPECT_EQ(showable_prefix(text), is_unshowable(c) ? at : text.size()) << b << " at " << at;
     }
   }
-  EXPECT_TRUE(is_control_byte(kUnshown));
 }
 
 TEST(LocaleName, CodesetTakenFromTheName) {

@@ -1,10 +1,11 @@
 // A grade book's names on a UTF-8 console: every line shows exactly what
 // the same line made for a GBK console shows there once converted, however
 // the names are made and whatever follows them.
-#include "operations/file_names.h"
+#include "operations/console_names.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,16 +17,30 @@
 
 namespace {
 
-// A UTF-8 console as the terminal one behaves, its conversion done by the
-// tests' own GBK (iconv's, with code page 936's private use).
+// A UTF-8 console as the terminal one behaves: what it is given in UTF-8
+// goes out with each byte it must not get replaced.
 class Utf8FakeConsole : public FakeConsole {
  public:
-  Utf8FakeConsole() : FakeConsole("") {}
-  bool speaks_utf8() const override { return true; }
-  void write(std::string_view gbk_text) override { out += utf8_console_shows(gbk_text); }
-  void write_encoded(std::string_view text) override { out += utf8_console_shows_utf8(text); }
-  std::string encoded(std::string_view gbk_text) override { return utf8(gbk_text); }
+  Utf8FakeConsole() : FakeConsole("", 1 << 20, Charset::utf8) {}
+  void put(std::string_view text) override { out += utf8_console_shows_utf8(text); }
 };
+
+// What a UTF-8 console shows for what a GBK console was given, converted
+// by the tests' own GBK (iconv's, with code page 936's private use): a
+// character that must not be shown came as the GBK console's replacement,
+// '?', which no name here holds, and is the UTF-8 console's.
+std::string utf8_of_gbk_console(std::string_view gbk_text) {
+  std::string shown = utf8_console_shows(gbk_text);
+  std::string out;
+  for (char c : shown) {
+    if (c == '?') {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 struct Name {
   const char* what;
@@ -42,16 +57,22 @@ std::string times(int n, std::string_view s) {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 
-// The lines of `names` in `layout`, shown by FileNames on `con`, one write.
+// The lines of `names` in `layout`, made by ConsoleNames for `con`, one write.
 std::string shown(FileEncoding encoding, Console& con, const std::vector<Name>& names,
                   const LineLayout& layout) {
-  FileNames file_names(FileForm{encoding, false}, con);
+  ConsoleNames console_names(FileForm{encoding, false}, con);
   std::vector<student> records;
-  for (const Name& n : names) records.push_back(make_student(7, n.bytes, n.score, 3));
-  file_names.show(records.data(), nullptr, records.size());
+  for (const Name& n : names) {
+    EXPECT_EQ(n.bytes.find('?'), std::string::npos) << n.what;
+    records.push_back(make_student(7, n.bytes, n.score, 3));
+  }
+  console_names.show(records.data(), nullptr, records.size());
   std::string lines;
-  for (const student& s : records) append_line(lines, layout, s);
-  file_names.write(lines);
+  for (const student& s : records) {
+    char line[ConsoleNames::kLineRoom];
+    lines.append(line, console_names.put_line(line, layout, s, nullptr));
+  }
+  console_names.write(lines);
   return lines;
 }
 
@@ -66,7 +87,7 @@ void check_shown_as_gbk_lines(FileEncoding encoding, const std::vector<Name>& na
       shown(encoding, gbk_console, {n}, l.layout);
       Utf8FakeConsole utf8_console;
       shown(encoding, utf8_console, {n}, l.layout);
-      EXPECT_EQ(utf8_console.out, utf8_console_shows(gbk_console.out)) << n.what << ", " << l.what;
+      EXPECT_EQ(utf8_console.out, utf8_of_gbk_console(gbk_console.out)) << n.what << ", " << l.what;
     }
     // All in one write, the lines that need the console's conversion among
     // the others.
@@ -74,11 +95,11 @@ void check_shown_as_gbk_lines(FileEncoding encoding, const std::vector<Name>& na
     shown(encoding, gbk_console, names, l.layout);
     Utf8FakeConsole utf8_console;
     shown(encoding, utf8_console, names, l.layout);
-    EXPECT_EQ(utf8_console.out, utf8_console_shows(gbk_console.out)) << "all, " << l.what;
+    EXPECT_EQ(utf8_console.out, utf8_of_gbk_console(gbk_console.out)) << "all, " << l.what;
   }
 }
 
-TEST(FileNamesOnUtf8Console, GbkBookShowsWhatItsGbkLinesShow) {
+TEST(ConsoleNamesOnUtf8Console, GbkBookShowsWhatItsGbkLinesShow) {
   const std::string zhang = gbk("张");
   check_shown_as_gbk_lines(
       FileEncoding::gbk,
@@ -113,7 +134,7 @@ TEST(FileNamesOnUtf8Console, GbkBookShowsWhatItsGbkLinesShow) {
       });
 }
 
-TEST(FileNamesOnUtf8Console, Utf8BookShowsWhatItsGbkLinesShow) {
+TEST(ConsoleNamesOnUtf8Console, Utf8BookShowsWhatItsGbkLinesShow) {
   check_shown_as_gbk_lines(FileEncoding::utf8,
                            {
                                {"ASCII", "Tom"},
@@ -139,6 +160,39 @@ TEST(FileNamesOnUtf8Console, Utf8BookShowsWhatItsGbkLinesShow) {
                                {"an infinite score", "张", kInf},
                                {"a NaN score after a cut character", "\xE4\xB8", kNan},
                            });
+}
+
+TEST(ConsoleNamesOnUtf8Console, RecordsPassedByLeaveTheOthersLinesAsAlone) {
+  // The band report makes no line for a NaN score: the records after one
+  // whose line had to be made whole still get theirs as they would alone.
+  const std::string zhang = gbk("张");
+  const std::vector<Name> batch = {
+      {"a NaN score after a lead byte, passed by", zhang + "\x81", kNan},
+      {"ASCII", "Tom"},
+      {"an infinite score after a lead byte", zhang + "\x81", kInf},
+      {"a NaN score, passed by", zhang, kNan},
+      {"93 bytes in UTF-8", times(31, "\x80")},
+      {"Chinese", gbk("张三")},
+  };
+  for (const LineLayout& layout : {kListingLine, kLookupLine, kBandLine}) {
+    Utf8FakeConsole alone;
+    for (const Name& n : batch) {
+      if (!std::isnan(n.score)) shown(FileEncoding::gbk, alone, {n}, layout);
+    }
+    Utf8FakeConsole together;
+    ConsoleNames names(FileForm{FileEncoding::gbk, false}, together);
+    std::vector<student> records;
+    for (const Name& n : batch) records.push_back(make_student(7, n.bytes, n.score, 3));
+    names.show(records.data(), nullptr, records.size());
+    std::string lines;
+    for (const student& s : records) {
+      if (std::isnan(s.score)) continue;
+      char line[ConsoleNames::kLineRoom];
+      lines.append(line, names.put_line(line, layout, s, nullptr));
+    }
+    names.write(lines);
+    EXPECT_EQ(together.out, alone.out) << layout.lead.size() << layout.sep;
+  }
 }
 
 }  // namespace

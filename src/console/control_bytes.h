@@ -6,8 +6,8 @@
 // The rule is applied to all text on its way to the console: the program's
 // own texts hold no control byte but the tab and the line break, and a
 // name holds no whitespace, so only a name's bytes are ever replaced. A
-// conversion that brings names from another encoding can mark a character
-// that must not be shown with kUnshown, and it is shown the same way.
+// character of a UTF-8 grade book that must not be shown is shown as the
+// same replacement.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +19,9 @@
 #include <emmintrin.h>
 #endif
 
-// ASCII's "substitute": stands for a character the console must not show.
-inline constexpr char kUnshown = '\x1A';
+// What a GBK console and a UTF-8 console show for a byte they must not get.
+inline constexpr std::string_view kGbkReplacement = "?";
+inline constexpr std::string_view kUtf8Replacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // A control byte: below 0x20, or DEL. No GBK character holds one as its
 // second byte, so it is one on any character boundary.
@@ -32,7 +33,7 @@ constexpr bool is_control_byte(char c) {
 // A byte that text for the console must not carry as it is.
 constexpr bool is_unshowable(char c) { return is_control_byte(c) && c != '\n' && c != '\t'; }
 
-namespace shown_name_detail {
+namespace control_bytes_detail {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kHigh = 0x8080808080808080;
@@ -53,7 +54,7 @@ inline std::uint64_t unshowable_bytes(const char* p) {
   return (below_space & ~tab_or_break) | zero_bytes(x ^ (0x7F * kOnes));
 }
 
-}  // namespace shown_name_detail
+}  // namespace control_bytes_detail
 
 // Length of the longest start of `gbk` that the console shows as it is;
 // the byte after it, if any, is shown as the replacement.
@@ -73,7 +74,7 @@ inline std::size_t showable_prefix(std::string_view gbk) {
     if (_mm_movemask_epi8(bad) != 0) break;
   }
 #endif
-  while (i + 8 <= gbk.size() && shown_name_detail::unshowable_bytes(p + i) == 0) i += 8;
+  while (i + 8 <= gbk.size() && control_bytes_detail::unshowable_bytes(p + i) == 0) i += 8;
   while (i < gbk.size() && !is_unshowable(p[i])) ++i;
   return i;
 }
