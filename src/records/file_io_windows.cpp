@@ -266,6 +266,12 @@ std::uint64_t InputFile::size() const {
   return ::_fstat64(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
+bool InputFile::rewind() {
+  left_ = size_;
+  failed_ = ::_lseeki64(fd_, 0, SEEK_SET) != 0;
+  return !failed_;
+}
+
 std::size_t InputFile::read(char* buf, std::size_t n) {
   constexpr std::size_t kMaxChunk = 1 << 30;  // _read takes an unsigned count
   n = wanted(std::min(n, kMaxChunk));

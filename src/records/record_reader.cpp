@@ -29,6 +29,38 @@ RecordReader RecordReader::over(InputFile file) {
   return reader;
 }
 
+bool RecordReader::rewind() {
+  pos_ = len_ = count_ = 0;
+  eof_ = failed_ = stopped_ = unreadable_ = read_error_ = false;
+  if (!file_.rewind()) {
+    stopped_ = unreadable_ = read_error_ = true;
+    return false;
+  }
+  start();
+  return true;
+}
+
+bool RecordReader::read_through() {
+  constexpr std::size_t kBatch = 256;
+  student batch[kBatch];
+  RecordText texts[kBatch];
+  while (read(batch, kBatch, texts) != 0) {
+  }
+  return !unreadable_;
+}
+
+student RecordReader::values(const RecordText& text) const {
+  // The record read again from where it starts, by a reader that gives
+  // every value; it was read whole from these bytes, so it is again.
+  const char* from = text.token[0];
+  student s;
+  std::size_t used = 0;
+  ParseStatus stop = ParseStatus::end;
+  parse_records(std::string_view(from, static_cast<std::size_t>(buf_.data() + len_ - from)),
+                eof_ && !failed_, &s, nullptr, 1, used, stop, form_.encoding);
+  return s;
+}
+
 void RecordReader::start() {
   while (len_ < kEncodingProbeBytes && !eof_) refill();
   // A read error is no end of the file: a character it cuts may go on.

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "records/number_text.h"
-#include "records/record_list.h"
 #include "records/record_parse_internal.h"
 #include "support/gbk.h"
+#include "support/loaded_book.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
 
@@ -350,7 +350,7 @@ TEST(FastReader, LargeFileLoadsAsTheGeneralReaderReadsIt) {
   }
   TempDir dir;
   dir.write("out.txt", text);
-  auto list = load_record_list((dir / "out.txt").c_str());
+  auto list = load_book((dir / "out.txt").c_str());
   ASSERT_TRUE(list);
   Outcome want = read_general(text);
   ASSERT_EQ(list->k(), want.records.size());
