@@ -171,7 +171,7 @@ void BM_ReadFile(benchmark::State& state) {
   const std::string& text = grade_book();
   std::filesystem::path path = write_grade_book_file(text);
   for (auto _ : state) {
-    auto reader = RecordReader::open(path.c_str());
+    auto reader = RecordReader::open(path.c_str(), true);
     if (!reader) {
       state.SkipWithError("cannot open the grade book");
       break;

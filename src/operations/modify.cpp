@@ -14,7 +14,7 @@
 
 void modify(Console& con) {
   con.clear_screen();
-  auto reader = RecordReader::open(kOutTxt);
+  auto reader = RecordReader::open(kOutTxt, true);
   if (!reader) {
     con.write(texts::kCannotOpen);
     return;

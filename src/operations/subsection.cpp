@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,45 +37,58 @@ static_assert(std::all_of(std::begin(kHeadings), std::end(kHeadings),
 // The band lines a pass keeps for later, in one budget for every band:
 // whatever the book's size, the report holds no more than this. A band is
 // kept only whole; the bands that do not fit are read again by a later pass.
-constexpr std::size_t kKeptBytes = std::size_t{8} << 20;
+constexpr std::size_t kKeptBytes = std::size_t{11} << 20;
 
+// A band's kept lines, in blocks of a fixed size taken as they fill: no
+// block is ever copied into a larger one.
 class BandLines {
  public:
+  static constexpr std::size_t kBlock = std::size_t{1} << 18;
+
   // Whether the line went in: false, keeping nothing more, once the
-  // budget is spent.
+  // budget is spent. A block costs its size, a line one more byte, and
+  // as much again for the room its size's list may grow into.
   bool add(const student& s, const RecordText& t, std::size_t& budget) {
-    if (budget < kMaxLineBytes) return false;
-    if (text_.size() - used_ < kMaxLineBytes) {
-      // Room grows as the lines do, and no more than the budget left.
-      text_.resize(std::max(text_.size() + std::min(text_.size(), budget), used_ + kMaxLineBytes));
+    if (blocks_.empty() || kBlock - used_ < kMaxLineBytes) {
+      if (budget < kBlock + 2) return false;
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+      used_ = 0;
+      budget -= kBlock;
     }
-    char* p = text_.data() + used_;
+    if (budget < 2) return false;
+    char* p = blocks_.back().get() + used_;
     // Without its line break, written with the lead and the tail.
     auto size = static_cast<std::size_t>(put_line(p, kKeptLine, s, &t) - p) - 1;
     sizes_.push_back(static_cast<std::uint8_t>(size));
     used_ += size;
-    budget -= std::min(budget, size + 1);
+    budget -= 2;
     return true;
   }
   void clear() {
-    std::string().swap(text_);
+    std::vector<std::unique_ptr<char[]>>().swap(blocks_);
     std::vector<std::uint8_t>().swap(sizes_);
     used_ = 0;
   }
 
-  // Calls `f` on each line in order.
+  // Calls `f` on each line in order, kMaxLineBytes readable from its start.
   template <typename F>
   void for_each(F f) const {
-    const char* p = text_.data();
+    std::size_t block = 0;
+    std::size_t at = 0;
     for (std::uint8_t size : sizes_) {
-      f(p, size);
-      p += size;
+      // Where add went on in the next block.
+      if (kBlock - at < kMaxLineBytes) {
+        ++block;
+        at = 0;
+      }
+      f(blocks_[block].get() + at, size);
+      at += size;
     }
   }
 
  private:
-  std::string text_;
-  std::size_t used_ = 0;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;  // of the last block
   std::vector<std::uint8_t> sizes_;
 };
 static_assert(kMaxLineBytes < 256, "a line's size fits a byte");

@@ -17,14 +17,14 @@ constexpr std::size_t kSqueezeAbove = 1 << 12;
 static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buffer grow");
 }  // namespace
 
-std::optional<RecordReader> RecordReader::open(const char* path) {
+std::optional<RecordReader> RecordReader::open(const char* path, bool hashed) {
   auto file = InputFile::open(path);
   if (!file) return std::nullopt;
-  return over(std::move(*file));
+  return over(std::move(*file), hashed);
 }
 
-RecordReader RecordReader::over(InputFile file) {
-  RecordReader reader(std::move(file));
+RecordReader RecordReader::over(InputFile file, bool hashed) {
+  RecordReader reader(std::move(file), hashed);
   reader.start();
   return reader;
 }

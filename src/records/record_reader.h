@@ -24,9 +24,11 @@ class RecordReader {
   // file). The file's encoding is decided here, from its start, before the
   // first record, and holds for the whole read; a byte-order mark is skipped,
   // and a UTF-16 file is read as its UTF-8.
-  static std::optional<RecordReader> open(const char* path);
+  // With `hashed`, hash() tells later passes from the first (modify's
+  // check); the other reads spare its cost.
+  static std::optional<RecordReader> open(const char* path, bool hashed = false);
   // The same over a file opened already.
-  static RecordReader over(InputFile file);
+  static RecordReader over(InputFile file, bool hashed = false);
 
   // The encoding of the file and whether it has a byte-order mark.
   const FileForm& form() const { return form_; }
@@ -53,7 +55,7 @@ class RecordReader {
 
   // Records read so far.
   std::size_t count() const { return count_; }
-  // A hash of the file's bytes read so far, which with count() tells a
+  // With `hashed`: a hash of the file's bytes read so far, which with count() tells a
   // later pass that it read the same file as an earlier one.
   std::uint64_t hash() const { return file_.hash(); }
   // Starts reading again from the file's start (InputFile::rewind), as if
@@ -64,7 +66,7 @@ class RecordReader {
   std::uint64_t file_size() const { return file_.size(); }
 
  private:
-  explicit RecordReader(InputFile file) : file_(std::move(file)) {}
+  RecordReader(InputFile file, bool hashed) : file_(std::move(file), hashed) {}
   // Moves the unread bytes to the front and reads more; sets eof_ at the
   // end, and failed_ as well after a read error.
   void refill();

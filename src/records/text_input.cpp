@@ -47,7 +47,7 @@ std::uint64_t StreamHash::value() const {
 
 std::size_t TextInput::read_file(char* buf, std::size_t n) {
   std::size_t got = file_.read(buf, n);
-  hash_.add(buf, got);
+  if (hashed_) hash_.add(buf, got);
   return got;
 }
 

@@ -30,7 +30,8 @@ class StreamHash {
 
 class TextInput {
  public:
-  explicit TextInput(InputFile file) : file_(std::move(file)) {}
+  // With `hashed`, hash() is kept.
+  TextInput(InputFile file, bool hashed) : file_(std::move(file)), hashed_(hashed) {}
 
   // As InputFile::read: up to `n` bytes of text into `buf` (when decoding,
   // `n` is at least 64), 0 at the end of the file or on a read error (then
@@ -60,5 +61,6 @@ class TextInput {
   std::string raw_;  // the UTF-16 bytes not decoded yet, from raw_pos_
   std::size_t raw_pos_ = 0;
   bool ended_ = false;
+  bool hashed_;
   StreamHash hash_;
 };

@@ -80,7 +80,7 @@ inline std::optional<LoadedBook> load_book(const char* path) {
 // out.dat from `book`'s file read again, as a modify writes it.
 inline Replaced write_modified_copy(const char* path, const LoadedBook& book, std::size_t changed,
                                     const student& with, std::string_view head = {}) {
-  auto reader = RecordReader::open(book.path.c_str());
+  auto reader = RecordReader::open(book.path.c_str(), true);
   if (!reader || !reader->read_through()) return {};
   return write_out_dat(path, *reader, PassCheck::of(*reader), changed, with, head);
 }
