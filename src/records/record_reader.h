@@ -62,8 +62,6 @@ class RecordReader {
   // just opened; false, and nothing more read, when the file cannot be
   // read again.
   bool rewind();
-  // The file's size as it is now (InputFile::size).
-  std::uint64_t file_size() const { return file_.size(); }
 
  private:
   RecordReader(InputFile file, bool hashed) : file_(std::move(file), hashed) {}

@@ -38,7 +38,6 @@ class TextInput {
   // failed() says so).
   std::size_t read(char* buf, std::size_t n);
   bool failed() const { return file_.failed(); }
-  std::uint64_t size() const { return file_.size(); }
 
   // Once the file's `form` is known from the bytes `read` so far: when it
   // is UTF-16, takes them back and returns true, and from then on the text

@@ -78,7 +78,7 @@ Outcome read_fast(std::string_view text, bool with_tokens) {
       std::string_view time(t.token[3], t.size[3]);
       o.tokens.push_back({t.band, t.canonical, std::string(score) + " " + std::string(time)});
       if (!t.canonical) continue;
-      batch[i].num = canonical_number({t.token[0], t.size[0]});
+      batch[i].num = number_of_token({t.token[0], t.size[0]});
       batch[i].score = scan_float(score, FloatSyntax::c_library).value;
       batch[i].time = scan_int(time).value;
     }

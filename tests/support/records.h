@@ -1,6 +1,7 @@
 // Records for tests, made in one expression.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,14 @@ inline student make_student(std::int32_t num, std::string_view name, float score
   s.score = score;
   s.time = time;
   return s;
+}
+
+// The number a canonical number token (RecordText::canonical) stands for:
+// its "%d" text read back.
+inline std::int32_t number_of_token(std::string_view token) {
+  std::int32_t n = 0;
+  std::from_chars(token.data(), token.data() + token.size(), n);
+  return n;
 }
 
 // Every record of `list`, each read again from its text.
