@@ -10,9 +10,15 @@ packages=(
   strace                                        # out.dat synced before its rename
   libclang-rt-14-dev                            # libFuzzer and the sanitizers for clang
   g++-mingw-w64-x86-64 wine64 wine64-preloader  # the Windows build and its tests
-  dpkg-dev lintian                              # the .deb: its dependencies and its check
+  g++-mingw-w64-i686 wine32:i386                # the 32-bit Windows build and its tests
+  dpkg-dev lintian                              # the .deb and its check
+  rpm rpmlint                                   # the .rpm, its check and its install
+  g++-aarch64-linux-gnu binutils-aarch64-linux-gnu  # the ARM64 build
+  qemu-user-static                              # which runs under qemu
+  file binutils                                 # the release programs: static (file, readelf)
   man-db groff-base                             # the man pages' check (man, preconv)
   unzip python3-pefile nsis                     # the Windows packages and their checks
+  librsvg2-bin imagemagick                      # the Windows icon's check
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -21,5 +27,9 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 [ "${1:-}" = --check ] && { echo "missing packages: ${missing[*]}"; exit 1; }
 export DEBIAN_FRONTEND=noninteractive
+# wine32:i386 is of the i386 architecture, which apt must know before its update.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
 apt-get update
 apt-get install -y --no-install-recommends "${missing[@]}"

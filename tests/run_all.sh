@@ -4,8 +4,12 @@
 # The matrix: what users build must build warning-free everywhere
 # (GRADEBOOK_WERROR=ON in every build here) and work.
 #   build/           g++ Release: every test (unit, end-to-end, faults, the
-#                    benchmark's byte check), the MinGW Release build tested
-#                    under Wine, and the packages of both
+#                    benchmark's byte check), the MinGW Release builds
+#                    (64-bit and 32-bit) tested under Wine, the Linux release
+#                    builds (static, x86-64 and ARM64 under qemu;
+#                    build/release/) through the end-to-end tests, and the
+#                    packages of all; then a release made of them by
+#                    packaging/release.sh
 #   build-debug/     g++ Debug: unit and end-to-end tests
 #   build-clang/     clang Release: unit and end-to-end tests
 #   build-plain/     a user's plain configure without GoogleTest or Google
@@ -37,9 +41,18 @@ if [ "${CI:-}" = true ]; then optional=ON; fi
 strict=(-DGRADEBOOK_WERROR=ON -DGRADEBOOK_TESTS=ON)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${strict[@]}" -DGRADEBOOK_BENCH=ON \
-  -DGRADEBOOK_WINDOWS="$optional" -DGRADEBOOK_PACKAGE_TESTS="$optional"
+  -DGRADEBOOK_WINDOWS="$optional" -DGRADEBOOK_PACKAGE_TESTS="$optional" -DGRADEBOOK_ARM64="$optional"
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
+
+# The README's release command, in the Linux release builds the tests above
+# made (the Windows ones are built anew); it checks its SHA256SUMS.
+if [ "$optional" = ON ] || bash tests/install_packages.sh --check >/dev/null; then
+  rm -rf build/release-packages
+  GRADEBOOK_RELEASE_BUILDS="$PWD/build/release" bash packaging/release.sh build/release-packages
+else
+  echo "run_all: the release is skipped; as root, bash tests/install_packages.sh installs what it needs"
+fi
 
 for variant in "debug -DCMAKE_BUILD_TYPE=Debug" \
                "clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++"; do

@@ -6,7 +6,7 @@
 
 #include "console/token_reader.h"
 #include "operations/operations.h"
-#include "records/lock_wait.h"
+#include "platform/platform.h"
 #include "texts.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "console/terminal_console.h"
 
-#include "console/platform.h"
 #include "console/shown_name.h"
 #include "console/unused_input.h"
+#include "platform/platform.h"
 
 namespace {
 // What a UTF-8 console shows for a byte it must not get.

@@ -1,24 +1,10 @@
 #include "console/window.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include <algorithm>
 
 #include "texts.h"
 
 bool window_closes_with_run(unsigned long console_processes) { return console_processes == 1; }
-
-unsigned long console_processes() {
-#ifdef _WIN32
-  // Room for two is enough to tell one from more; the count is the total.
-  DWORD ids[2];
-  return GetConsoleProcessList(ids, 2);
-#else
-  return 0;
-#endif
-}
 
 void hold_window(Console& con, unsigned long console_processes, const ReadInput& read) {
   if (!window_closes_with_run(console_processes)) return;

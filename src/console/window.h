@@ -10,13 +10,9 @@
 #include "console/console.h"
 
 // Whether the run ends by waiting for Enter: only when the program is the
-// one process attached to its console (Windows' GetConsoleProcessList). A
+// one process attached to its console (platform::console_processes). A
 // shell makes the count more; no console at all makes it 0.
 bool window_closes_with_run(unsigned long console_processes);
-
-// The number of processes attached to this program's console: 0 where
-// there is none, and always 0 outside Windows, whose terminals stay open.
-unsigned long console_processes();
 
 // Reads input that comes after what the console has already been given,
 // like platform::read_input, once what was written is shown.

@@ -18,7 +18,7 @@
 #include "console/token_reader.h"
 #include "operations/file_names.h"
 #include "operations/operations.h"
-#include "records/file_io.h"
+#include "platform/platform.h"
 #include "records/record_format.h"
 #include "records/record_reader.h"
 #include "records/student.h"

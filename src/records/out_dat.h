@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/file_io.h"
+#include "platform/platform.h"
 #include "records/record_reader.h"
 #include "records/student.h"
 

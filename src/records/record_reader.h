@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
 #include "records/file_encoding.h"
-#include "records/file_io.h"
 #include "records/record_text.h"
 #include "records/student.h"
 #include "records/text_input.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/file_io.h"
+#include "platform/platform.h"
 #include "records/utf16_text.h"
 
 // A 64-bit hash of a stream of bytes, the same however the stream is cut

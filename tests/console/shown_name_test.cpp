@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/locale_name.h"
+#include "platform/locale_name.h"
 
 namespace {
 

@@ -47,8 +47,9 @@ struct Pipes {
   std::chrono::milliseconds between_pieces = 0ms;  // and between the input's pieces
 };
 
-// The Linux build in `dir` with pipes for standard input and output, the
-// input sent in `pieces`; what it wrote, its status and its peak memory.
+// The Linux build in `dir` (through its runner, if it has one) with pipes
+// for standard input and output, the input sent in `pieces`; what it
+// wrote, its status and its peak memory.
 PipedRun run_piped(const TempDir& dir, const std::vector<Piece>& pieces, const Pipes& how) {
   // A program that ends early must not kill the test as it sends.
   signal(SIGPIPE, SIG_IGN);
@@ -59,16 +60,18 @@ PipedRun run_piped(const TempDir& dir, const std::vector<Piece>& pieces, const P
     fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK);
     fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
   }
-  std::string exe = gradebook_path();
+  std::vector<std::string> command = program_under_test().command();
+  std::vector<char*> argv;
+  for (std::string& arg : command) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   std::string cwd = dir.path().string();
   std::string locale = "LC_ALL=C";
-  char* argv[] = {exe.data(), nullptr};
   char* envp[] = {locale.data(), nullptr};
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0 || dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0) _exit(126);
-    execve(exe.c_str(), argv, envp);
+    execve(argv[0], argv.data(), envp);
     _exit(127);
   }
   close(in[0]);

@@ -104,8 +104,17 @@ TEST(CommandLine, VersionAndHelpOnlyAsTheSoleArgument) {
   } cases[] = {
       {{"--version"}, "gradebook " GRADEBOOK_VERSION "\n"},
       {{"--help"}, help},
+      {{"-h"}, help},
+      // Windows' own way of asking; elsewhere a file name like any other.
+      {{"/?"}, testing_windows_build() ? help : ""},
       {{"--version", "--help"}, ""},
       {{"--help", "x"}, ""},
+      {{"-h", "x"}, ""},
+      {{"/?", "x"}, ""},
+      {{"-H"}, ""},
+      {{"-?"}, ""},
+      {{"/h"}, ""},
+      {{"-help"}, ""},
       {{"-version"}, ""},
       {{"--Help"}, ""},
       {{"--version="}, ""},

@@ -43,6 +43,16 @@ bool tmux_installed() {
   return false;
 }
 
+// The command line that a user types to start the build under test,
+// through its runner if it has one (qemu).
+std::string typed_command() {
+  std::string line;
+  for (const std::string& word : program_under_test().command()) {
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return line;
+}
+
 // Columns a character takes on the terminal: every character of the
 // program's texts beyond ASCII is a wide one (Chinese, full-width marks).
 int columns(unsigned char lead) { return lead < 0x80 ? 1 : 2; }
@@ -195,7 +205,7 @@ TEST(RealTerminal, MenuAlignedAndRecordAddedThenListed) {
   TempDir dir;
   Tmux tmux(dir.path());
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.foreground_command() == "sh"; }));
-  const std::string exe = gradebook_path();
+  const std::string exe = typed_command();
 
   // First run: add a record.
   tmux.type_line(exe);
@@ -310,7 +320,7 @@ TEST(RealTerminal, PastedRowsBeyondTheOperationNeverReachTheShell) {
   ASSERT_TRUE(utf8_locale_installed()) << kNoUtf8Locale;
   // The Windows build through cmd, so that it is not alone on its console
   // and does not wait for Enter at the end.
-  std::string command = gradebook_path();
+  std::string command = typed_command();
   if (testing_windows_build()) {
     std::string exe = "Z:" + program_under_test().exe;
     std::replace(exe.begin(), exe.end(), '/', '\\');
@@ -369,7 +379,10 @@ std::string run_on_pty(const std::vector<std::string>& env, const std::string& i
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("pty");
   const std::string slave = ptsname(master);
-  const std::string exe = gradebook_path();
+  std::vector<std::string> command = program_under_test().command();
+  std::vector<char*> argv;
+  for (std::string& arg : command) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   TempDir dir;
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
@@ -387,7 +400,7 @@ std::string run_on_pty(const std::vector<std::string>& env, const std::string& i
         setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
       }
     }
-    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    execv(argv[0], argv.data());
     _exit(127);
   }
   if (write(master, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {

@@ -17,7 +17,7 @@
 #include <optional>
 #include <thread>
 
-#include "records/file_io.h"
+#include "platform/platform.h"
 #include "records/record_reader.h"
 #include "support/loaded_book.h"
 #include "support/records.h"

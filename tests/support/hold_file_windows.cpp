@@ -18,7 +18,7 @@ int wmain(int argc, wchar_t** argv) {
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return 1;
   if (argc > 2 && std::wcscmp(argv[2], L"--lock") == 0) {
-    // The byte far past any data that the grade book locks (file_io_windows.cpp).
+    // The byte far past any data that the grade book locks (files_windows.cpp).
     OVERLAPPED at{};
     at.OffsetHigh = 0x7fffffff;
     if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return 1;

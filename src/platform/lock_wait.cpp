@@ -1,4 +1,4 @@
-#include "records/lock_wait.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <thread>

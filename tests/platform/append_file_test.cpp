@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/platform.h"
 #include "records/file_encoding.h"
-#include "records/file_io.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
 

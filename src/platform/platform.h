@@ -1,17 +1,115 @@
-// The file operations the grade book needs, behind one small interface so
-// that each platform has its own implementation and the rest has none.
-// Every line handed to a file ends in '\n', which each platform writes as
-// its own line break (CR LF on Windows).
+// The program's one seam to the operating system: the console's standard
+// streams and character set, the console window, files, their locks and the
+// waits for them, and the signals that must not kill a run mid-write or
+// must remove a temporary file first. One implementation per platform
+// (*_posix.cpp, *_windows.cpp); nothing else in the program knows which
+// platform it is built for.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "records/file_encoding.h"
+
+// --- The console ---
+
+namespace platform {
+
+enum class Charset {
+  gbk,   // the program's own bytes go through as they are
+  utf8,  // texts are converted both ways
+};
+
+// Called once at start, before any other function here. From then on a
+// reader that goes away or a file-size limit makes a write fail rather
+// than end the run.
+void start_console();
+// The character set that standard output takes and standard input gives:
+// the locale's on POSIX; on Windows, UTF-8 for a console handle (the
+// platform speaks UTF-16 with it), else the console's code page's.
+Charset output_charset();
+Charset input_charset();
+// Whether standard output is a terminal (a screen to clear).
+bool output_is_terminal();
+// Clears the terminal; only called when output_is_terminal(). A terminal
+// that cannot clear (TERM unset, empty or dumb, as in an editor's shell
+// buffer) is sent nothing.
+void clear_terminal();
+// Whether standard input is a terminal (a console), where input that the
+// program leaves unread goes to the shell once the run ends.
+bool input_is_terminal();
+// Appends to `into` the input already waiting at the terminal, without
+// waiting for more, then drops what is left there (a row without a line
+// break); only called when input_is_terminal().
+void drop_waiting_input(std::string& into);
+// Reads up to `n` bytes of standard input; 0 once input is over.
+std::size_t read_input(char* buf, std::size_t n);
+// Writes all of `bytes` to standard output; false when output is gone.
+bool write_output(std::string_view bytes);
+
+// The number of processes attached to this program's console, which the
+// window's wait at the end of a run asks about: 0 where there is none, and
+// always 0 outside Windows, whose terminals stay open.
+unsigned long console_processes();
+// The line of the help that says where the user's guide is on this system.
+std::string_view help_guide();
+// The system's own argument that asks for help, beside -h and --help: /? on
+// Windows (whose C library expands no wildcards, so it arrives as typed);
+// empty where there is none.
+std::string_view help_switch();
+
+}  // namespace platform
+
+// --- Waiting for a file that another program holds ---
+
+// Locked, or on Windows open without sharing. Each try takes the file only
+// if it is free, and is made again while it is not; the user is told once
+// per run when a wait passes a second, and a wait ends after thirty, so
+// that no run waits without a word or without end.
+
+// What one try at a lock, or at an open, came to.
+enum class Try {
+  done,    // taken
+  busy,    // another program holds it: worth trying again
+  failed,  // refused for good (no locking here, no such file, ...)
+};
+
+struct WaitTimes {
+  std::chrono::milliseconds notice{1000};    // a wait this long is told
+  std::chrono::milliseconds give_up{30000};  // in all, from the first try
+};
+
+// Tries `attempt` until it is done or fails, or has found the file busy
+// for `times.give_up`; returns the last try's result, busy when the wait
+// ended.
+Try wait_while_busy(const std::function<Try()>& attempt, const WaitTimes& times = {});
+
+// While it lives, the first wait that passes its notice time calls `tell`,
+// once; every later wait is quiet. One lives for the run.
+class BusyNotice {
+ public:
+  explicit BusyNotice(std::function<void()> tell);
+  ~BusyNotice();
+  BusyNotice(const BusyNotice&) = delete;
+  BusyNotice& operator=(const BusyNotice&) = delete;
+
+ private:
+  friend Try wait_while_busy(const std::function<Try()>&, const WaitTimes&);
+  std::function<void()> tell_;
+  bool told_ = false;
+  BusyNotice* outer_;
+};
+
+// --- Files ---
+
+// Every line handed to a file ends in '\n', which each platform writes as
+// its own line break (CR LF on Windows).
 
 // A file read from start to end in large blocks, up to the size it had
 // when opened. Opening never blocks and takes only a regular file (or a
@@ -20,7 +118,7 @@
 // at once: appends are whole lines under the exclusive lock, so that size
 // ends a record, and a slow reader holds up no one. Where locking is
 // refused (some network file systems) the size is read without it. A lock
-// that another program holds is waited for (lock_wait.h); once the wait
+// that another program holds is waited for (wait_while_busy); once the wait
 // ends, the file is one that cannot be opened, as it is on Windows while
 // another program's sharing refuses the open after the same wait.
 class InputFile {
@@ -81,7 +179,7 @@ struct FileId {
 };
 
 // A file that lines are appended to, safely against other programs
-// appending at the same time. Its locks are waited for as lock_wait.h
+// appending at the same time. Its locks are waited for as wait_while_busy
 // says; where the file system refuses locks, it is used without.
 class AppendFile {
  public:

@@ -1,4 +1,4 @@
-#include "records/text_mode_windows.h"
+#include "platform/text_mode_windows.h"
 
 #include <algorithm>
 #include <cstddef>

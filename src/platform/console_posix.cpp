@@ -13,9 +13,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/locale_name.h"
-#include "console/platform.h"
-#include "console/terminal_type.h"
+#include "platform/locale_name.h"
+#include "platform/platform.h"
+#include "platform/terminal_type.h"
+#include "texts.h"
 
 namespace platform {
 
@@ -80,6 +81,12 @@ void start_console() {
   charset = locale_charset();
   can_clear = terminal_can_clear(std::getenv("TERM"));
 }
+
+unsigned long console_processes() { return 0; }
+
+std::string_view help_guide() { return texts::kHelpGuideLinux; }
+
+std::string_view help_switch() { return {}; }
 
 Charset output_charset() { return charset; }
 Charset input_charset() { return charset; }

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "console/platform.h"
+#include "platform/platform.h"
 
 namespace platform {
 

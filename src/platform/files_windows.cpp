@@ -20,10 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "records/file_io.h"
-#include "records/lock_wait.h"
-#include "records/temp_files.h"
-#include "records/text_mode_windows.h"
+#include "platform/platform.h"
+#include "platform/temp_files.h"
+#include "platform/text_mode_windows.h"
 #include "records/utf16_text.h"
 
 namespace {
@@ -58,7 +57,7 @@ int regular_or_closed(int fd) {
 
 // Opens `path` with `flags` for a disk file only; -1 otherwise. An open
 // that another program's sharing refuses (Excel holds out.txt open) is
-// waited for as a lock is (lock_wait.h).
+// waited for as a lock is (wait_while_busy).
 int open_disk_file(const char* path, int flags, int mode = 0) {
   int fd = -1;
   Try opened = wait_while_busy([&] {
@@ -113,7 +112,7 @@ int open_or_create(const char* path, int flags, bool& created) {
 }
 
 // LockFileEx on the appenders' byte without waiting inside it, tried again
-// while another run holds it (lock_wait.h): busy once the wait ends.
+// while another run holds it (wait_while_busy): busy once the wait ends.
 Try wait_for_lock(HANDLE h, DWORD flags) {
   return wait_while_busy([h, flags] {
     OVERLAPPED at = append_lock_byte();

@@ -1,7 +1,8 @@
-// The temporary files that replacing a file leaves beside it, as both
-// platform layers name and find them: "." + the file's name +
-// ".gradebook-" + six letters or digits, a name no person gives a file,
-// so that a user's ".out.dat.backup" is never taken for one of ours.
+// The temporary files that replacing a file leaves beside it, as
+// files_posix.cpp and files_windows.cpp name and find them: "." + the
+// file's name + ".gradebook-" + six letters or digits, a name no person
+// gives a file, so that a user's ".out.dat.backup" is never taken for one
+// of ours.
 #pragma once
 
 #include <algorithm>

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.h"
 #include "console/utf8.h"
-#include "records/text_mode_windows.h"
+#include "platform/platform.h"
+#include "platform/text_mode_windows.h"
+#include "texts.h"
 
 namespace platform {
 
@@ -100,6 +101,16 @@ void start_console() {
   output_console = is_console(output);
   bytes_charset = GetConsoleOutputCP() == CP_UTF8 ? Charset::utf8 : Charset::gbk;
 }
+
+unsigned long console_processes() {
+  // Room for two is enough to tell one from more; the count is the total.
+  DWORD ids[2];
+  return GetConsoleProcessList(ids, 2);
+}
+
+std::string_view help_guide() { return texts::kHelpGuideWindows; }
+
+std::string_view help_switch() { return "/?"; }
 
 Charset output_charset() { return output_console ? Charset::utf8 : bytes_charset; }
 Charset input_charset() { return input_console ? Charset::utf8 : bytes_charset; }

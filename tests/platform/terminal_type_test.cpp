@@ -2,7 +2,7 @@
 // they cannot take it.
 #include <gtest/gtest.h>
 
-#include "console/terminal_type.h"
+#include "platform/terminal_type.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Text mode on Windows, done here rather than by the C runtime, whose
 // text-mode writes garble GBK bytes on some consoles: a line break is
 // written as CR LF, and a Ctrl-Z ends what is read. (CR LF needs nothing
-// on reading: CR is whitespace to every reader.) Shared by the console and
-// the file platform layers.
+// on reading: CR is whitespace to every reader.) Shared by the console's and
+// the files' Windows implementations of the seam.
 #pragma once
 
 #include <windows.h>

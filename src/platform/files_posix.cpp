@@ -15,9 +15,8 @@
 #include <filesystem>
 #include <string>
 
-#include "records/file_io.h"
-#include "records/lock_wait.h"
-#include "records/temp_files.h"
+#include "platform/platform.h"
+#include "platform/temp_files.h"
 #include "records/utf16_text.h"
 
 namespace {
@@ -80,7 +79,7 @@ bool lock(int fd, int op) {
 }
 
 // flock without blocking, waited for while another program holds it
-// (lock_wait.h): busy once the wait ends.
+// (wait_while_busy): busy once the wait ends.
 Try wait_for_lock(int fd, int op) {
   return wait_while_busy([fd, op] {
     while (::flock(fd, op | LOCK_NB) != 0) {

@@ -1,6 +1,6 @@
 // Waiting for a file another program holds: tried again until free, told
 // once per run after the notice time, given up after the wait's end.
-#include "records/lock_wait.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
