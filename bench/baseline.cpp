@@ -25,9 +25,7 @@ student* list = nullptr;
 int k = 0;
 int capacity = 0;
 
-void put(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-}
+void put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 // Loads out.txt into list; false when it cannot be opened.
 bool load() {
@@ -105,8 +103,8 @@ void modify() {
   std::FILE* file = std::fopen("out.dat", "w");
   if (file != nullptr) {
     for (int i = 0; i < k; ++i) {
-      std::fprintf(file, "%d  %s  %.1f  %d\n", list[i].num, list[i].name,
-                   list[i].score, list[i].time);
+      std::fprintf(file, "%d  %s  %.1f  %d\n", list[i].num, list[i].name, list[i].score,
+                   list[i].time);
     }
     std::fclose(file);
   }
@@ -155,8 +153,7 @@ void subsection() {
   }
   for (int i = 0; i < k; ++i) {
     if (list[i].score < 60.0f) {
-      std::printf("\t\t\t%d%s%.1f%d\n\n\n", list[i].num, list[i].name,
-                  list[i].score, list[i].time);
+      std::printf("\t\t\t%d%s%.1f%d\n\n\n", list[i].num, list[i].name, list[i].score, list[i].time);
       put(texts::kBandBelow60);
     }
   }
@@ -178,11 +175,20 @@ int main() {
     put(texts::kInvalidChoice);
   }
   switch (choice) {
-    case 2: output(); break;
-    case 3: modify(); break;
-    case 4: lookat(); break;
-    case 5: subsection(); break;
-    default: break;
+    case 2:
+      output();
+      break;
+    case 3:
+      modify();
+      break;
+    case 4:
+      lookat();
+      break;
+    case 5:
+      subsection();
+      break;
+    default:
+      break;
   }
   put(texts::kBanner);
   std::free(list);

@@ -36,6 +36,8 @@ struct Program {
   std::string label;
   std::vector<std::string> argv;
   std::vector<std::string> env;
+  // When not 0, the run's address space limit (RLIMIT_AS, as ulimit -v).
+  unsigned long long address_space = 0;
 };
 
 struct Outcome {
@@ -172,6 +174,12 @@ struct Key {
 };
 using Samples = std::map<Key, Sample>;
 
+// The operations that completed under the address space limit with the
+// output of a run without it, by operation and size; the rest are absent.
+inline constexpr unsigned long long kLimitedAddressSpace = 256ull << 20;
+inline constexpr long long kLimitedFrom = 10000000;
+using Completed = std::map<std::pair<std::string, long long>, bool>;
+
 // A contender and the directory (with its out.txt) it runs in.
 struct Entrant {
   Program program;
@@ -183,13 +191,16 @@ struct Entrant {
 void time_operation(const Operation& op, long long size, const std::vector<Entrant>& entrants,
                     int runs, Samples& samples);
 double median(std::vector<double> v);
+// Whether `e` does `op` under the address space limit with the same
+// standard output and out.dat as without it.
+bool completes_limited(const Operation& op, long long size, const Entrant& e);
 
 // ---------------------------------------------------------------- report.cpp
 
 // The machine and the programs, before anything runs.
 void print_header(const Options& o, const fs::path& work);
 // The table of times and memory, the growth with size and the targets.
-void report(const Options& o, const Samples& samples);
+void report(const Options& o, const Samples& samples, const Completed& limited);
 std::string with_commas(long long n);
 
 }  // namespace bench

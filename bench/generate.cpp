@@ -30,48 +30,41 @@ namespace {
 
 // Common surnames, by rough frequency: the first ones are drawn more often.
 constexpr std::string_view kSurnames[] = {
-    "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙",
-    "马", "朱", "胡", "郭", "何", "高", "林", "罗", "郑", "梁", "谢", "宋",
-    "唐", "许", "韩", "冯", "邓", "曹", "彭", "曾", "肖", "田", "董", "袁",
-    "潘", "于", "蒋", "蔡", "余", "杜", "叶", "程", "苏", "魏", "吕", "丁",
-    "任", "沈", "姚", "卢", "姜", "崔", "钟", "谭", "陆", "汪", "范", "金",
-    "石", "廖", "贾", "夏", "韦", "付", "方", "白", "邹", "孟", "熊", "秦",
-    "邱", "江", "尹", "薛", "闫", "段", "雷", "侯", "龙", "史", "陶", "黎",
-    "贺", "顾", "毛", "郝", "龚", "邵", "万", "钱", "严", "覃", "武", "戴",
-    "莫", "孔", "向", "汤"};
-constexpr std::string_view kCompoundSurnames[] = {
-    "欧阳", "司马", "上官", "诸葛", "东方", "皇甫", "慕容", "令狐", "夏侯",
-    "司徒", "尉迟", "公孙"};
+    "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡",
+    "郭", "何", "高", "林", "罗", "郑", "梁", "谢", "宋", "唐", "许", "韩", "冯", "邓", "曹",
+    "彭", "曾", "肖", "田", "董", "袁", "潘", "于", "蒋", "蔡", "余", "杜", "叶", "程", "苏",
+    "魏", "吕", "丁", "任", "沈", "姚", "卢", "姜", "崔", "钟", "谭", "陆", "汪", "范", "金",
+    "石", "廖", "贾", "夏", "韦", "付", "方", "白", "邹", "孟", "熊", "秦", "邱", "江", "尹",
+    "薛", "闫", "段", "雷", "侯", "龙", "史", "陶", "黎", "贺", "顾", "毛", "郝", "龚", "邵",
+    "万", "钱", "严", "覃", "武", "戴", "莫", "孔", "向", "汤"};
+constexpr std::string_view kCompoundSurnames[] = {"欧阳", "司马", "上官", "诸葛", "东方", "皇甫",
+                                                  "慕容", "令狐", "夏侯", "司徒", "尉迟", "公孙"};
 // Given-name characters. The last few lie outside GB2312, so their second
 // byte falls in 0x40..0x7E, where ASCII letters and punctuation live.
 constexpr std::string_view kGiven[] = {
-    "伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳",
-    "杰", "娟", "涛", "明", "超", "秀", "霞", "平", "刚", "桂", "英", "华",
-    "文", "玉", "建", "国", "红", "梅", "鑫", "宇", "浩", "然", "子", "涵",
-    "欣", "怡", "梓", "轩", "诗", "雨", "佳", "琪", "思", "晨", "博", "嘉",
-    "一", "俊", "晓", "婷", "雪", "慧", "瑞", "凯", "鹏", "飞", "辉", "晶",
-    "倩", "颖", "琳", "泽", "锦", "睿", "萱", "彤", "妍", "昊", "天", "志",
-    "海", "波", "丹", "萍", "玲", "斌", "亮", "宁", "欢", "淼", "婧", "旭",
-    "喆", "堃", "珺", "玥", "昇", "燊", "垚", "琍", "赟", "祎", "旻", "晞"};
+    "伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛", "明",
+    "超", "秀", "霞", "平", "刚", "桂", "英", "华", "文", "玉", "建", "国", "红", "梅", "鑫", "宇",
+    "浩", "然", "子", "涵", "欣", "怡", "梓", "轩", "诗", "雨", "佳", "琪", "思", "晨", "博", "嘉",
+    "一", "俊", "晓", "婷", "雪", "慧", "瑞", "凯", "鹏", "飞", "辉", "晶", "倩", "颖", "琳", "泽",
+    "锦", "睿", "萱", "彤", "妍", "昊", "天", "志", "海", "波", "丹", "萍", "玲", "斌", "亮", "宁",
+    "欢", "淼", "婧", "旭", "喆", "堃", "珺", "玥", "昇", "燊", "垚", "琍", "赟", "祎", "旻", "晞"};
 // Names written in traditional characters, as some students type them; GBK
 // holds them outside GB2312 too.
-constexpr std::string_view kTraditionalSurnames[] = {
-    "陳", "劉", "張", "黃", "趙", "吳", "許", "鄭", "謝", "韓", "馮", "鄧",
-    "蕭", "葉", "蘇", "呂", "盧", "顧", "龍", "錢", "孫", "楊"};
-constexpr std::string_view kTraditionalGiven[] = {
-    "偉", "華", "國", "誌", "強", "麗", "儀", "傑", "賢", "輝", "榮", "鳳",
-    "蓮", "豪", "婷", "娟"};
+constexpr std::string_view kTraditionalSurnames[] = {"陳", "劉", "張", "黃", "趙", "吳", "許", "鄭",
+                                                     "謝", "韓", "馮", "鄧", "蕭", "葉", "蘇", "呂",
+                                                     "盧", "顧", "龍", "錢", "孫", "楊"};
+constexpr std::string_view kTraditionalGiven[] = {"偉", "華", "國", "誌", "強", "麗", "儀", "傑",
+                                                  "賢", "輝", "榮", "鳳", "蓮", "豪", "婷", "娟"};
 constexpr std::string_view kLatin[] = {
-    "Tom",    "Anna",   "Li",     "Wei",    "Max",     "Jo",      "Amy",
-    "Ben",    "Eva",    "Leo",    "Mia",    "Sam",     "Zoe",     "Ian",
-    "Kai",    "Liam",   "Noah",   "Emma",   "Olivia",  "Lucas",   "Sophia",
-    "Mason",  "Ethan",  "Chloe",  "Grace",  "David",   "Sarah",   "Daniel",
-    "Michael", "Jennifer", "Christopher", "Zhang", "Wang", "Liu",  "Chen",
-    "Yang",   "Huang",  "ZhaoLei", "LiNa",  "WangFang", "ChenJie", "LiuYang",
-    "ZhouXin", "Xu",    "Sun",    "Ma",     "HuJun",   "GuoMing", "Lin",
-    "Luo",    "Ng",     "Wong",   "Chan",   "Lau",     "Ho",      "Yip",
-    "Tan",    "Lim",    "Nguyen", "Kim",    "Park",    "Lee",     "Sato",
-    "Anne-Marie", "O'Neil", "Jean-Luc", "McKay", "Ole", "Bo", "Al"};
+    "Tom",     "Anna",     "Li",      "Wei",    "Max",     "Jo",       "Amy",         "Ben",
+    "Eva",     "Leo",      "Mia",     "Sam",    "Zoe",     "Ian",      "Kai",         "Liam",
+    "Noah",    "Emma",     "Olivia",  "Lucas",  "Sophia",  "Mason",    "Ethan",       "Chloe",
+    "Grace",   "David",    "Sarah",   "Daniel", "Michael", "Jennifer", "Christopher", "Zhang",
+    "Wang",    "Liu",      "Chen",    "Yang",   "Huang",   "ZhaoLei",  "LiNa",        "WangFang",
+    "ChenJie", "LiuYang",  "ZhouXin", "Xu",     "Sun",     "Ma",       "HuJun",       "GuoMing",
+    "Lin",     "Luo",      "Ng",      "Wong",   "Chan",    "Lau",      "Ho",          "Yip",
+    "Tan",     "Lim",      "Nguyen",  "Kim",    "Park",    "Lee",      "Sato",        "Anne-Marie",
+    "O'Neil",  "Jean-Luc", "McKay",   "Ole",    "Bo",      "Al"};
 
 // Hand-made rows: the ones a person editing out.txt produces, and the ones
 // where reading and formatting are easy to get subtly wrong.
@@ -156,9 +149,7 @@ class Random {
     return z ^ (z >> 31);
   }
   // 0 <= result < n; the bias of the modulo is far below anything measured.
-  std::uint32_t below(std::uint32_t n) {
-    return static_cast<std::uint32_t>(next() % n);
-  }
+  std::uint32_t below(std::uint32_t n) { return static_cast<std::uint32_t>(next() % n); }
   // Heavily skewed to small indices, for surname frequencies.
   std::uint32_t skewed(std::uint32_t n) {
     std::uint32_t a = below(n);
@@ -170,8 +161,7 @@ class Random {
   std::uint64_t state_;
 };
 
-std::vector<std::string> to_gbk_all(const std::string_view* first,
-                                    const std::string_view* last) {
+std::vector<std::string> to_gbk_all(const std::string_view* first, const std::string_view* last) {
   std::vector<std::string> out;
   for (; first != last; ++first) out.push_back(bench::to_gbk(*first));
   return out;
@@ -213,14 +203,12 @@ void append_name(std::string& out, Random& rng, const NameLists& lists) {
   const auto& given = traditional ? lists.trad_given : lists.given;
   std::uint32_t surname_kind = rng.below(100);
   if (traditional) {
-    out.append(lists.trad_surnames[rng.skewed(
-        static_cast<std::uint32_t>(lists.trad_surnames.size()))]);
+    out.append(
+        lists.trad_surnames[rng.skewed(static_cast<std::uint32_t>(lists.trad_surnames.size()))]);
   } else if (surname_kind < 4) {
-    out.append(lists.compound[rng.below(
-        static_cast<std::uint32_t>(lists.compound.size()))]);
+    out.append(lists.compound[rng.below(static_cast<std::uint32_t>(lists.compound.size()))]);
   } else {
-    out.append(lists.surnames[rng.skewed(
-        static_cast<std::uint32_t>(lists.surnames.size()))]);
+    out.append(lists.surnames[rng.skewed(static_cast<std::uint32_t>(lists.surnames.size()))]);
   }
   std::uint32_t length = rng.below(100);
   int given_count = length < 2 ? 0 : length < 35 ? 1 : 2;
@@ -290,9 +278,10 @@ void append_record(std::string& out, Random& rng, const NameLists& lists) {
 }
 
 [[noreturn]] void usage() {
-  std::fputs("usage: bench_generate [-n COUNT] [--seed S] [--edge] [--utf8 [--bom] | --utf16] "
-             "[-o FILE]\n",
-             stderr);
+  std::fputs(
+      "usage: bench_generate [-n COUNT] [--seed S] [--edge] [--utf8 [--bom] | --utf16] "
+      "[-o FILE]\n",
+      stderr);
   std::exit(2);
 }
 

@@ -34,6 +34,7 @@ Outcome run(const Program& program, const fs::path& dir, const fs::path& input, 
   // A runaway loop ends with SIGXCPU or SIGXFSZ instead of hanging the run.
   const rlimit cpu{120, 120};
   const rlimit fsize{static_cast<rlim_t>(max_output), static_cast<rlim_t>(max_output)};
+  const rlimit space{program.address_space, program.address_space};
 
   Outcome result;
   auto start = std::chrono::steady_clock::now();
@@ -52,6 +53,7 @@ Outcome run(const Program& program, const fs::path& dir, const fs::path& input, 
     close(fd);
     setrlimit(RLIMIT_CPU, &cpu);
     setrlimit(RLIMIT_FSIZE, &fsize);
+    if (space.rlim_cur != 0) setrlimit(RLIMIT_AS, &space);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -17,7 +17,6 @@
 #include "bench_common.h"
 #include "console/encoding.h"
 #include "records/record_format.h"
-#include "records/record_list.h"
 #include "records/record_parse_internal.h"
 #include "records/record_reader.h"
 
@@ -172,7 +171,7 @@ void BM_ReadFile(benchmark::State& state) {
   const std::string& text = grade_book();
   std::filesystem::path path = write_grade_book_file(text);
   for (auto _ : state) {
-    auto reader = RecordReader::open(path.c_str());
+    auto reader = RecordReader::open(path.c_str(), true);
     if (!reader) {
       state.SkipWithError("cannot open the grade book");
       break;
@@ -187,20 +186,23 @@ void BM_ReadFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFile);
 
-// The record list as look-up and modifying load it.
-void BM_LoadRecordList(benchmark::State& state) {
+// The check that look-up and modifying make of the whole file first, and
+// the pass they make again for each later step.
+void BM_CheckPass(benchmark::State& state) {
   const std::string& text = grade_book();
   std::filesystem::path path = write_grade_book_file(text);
+  auto reader = RecordReader::open(path.c_str());
   for (auto _ : state) {
-    auto list = load_record_list(path.c_str());
-    if (!list || list->k() != kRecords) state.SkipWithError("not every record was read");
-    benchmark::DoNotOptimize(list);
+    if (!reader || !reader->rewind() || !reader->read_through() || reader->count() != kRecords) {
+      state.SkipWithError("not every record was read");
+    }
+    benchmark::DoNotOptimize(reader->hash());
   }
   std::filesystem::remove(path);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
 }
-BENCHMARK(BM_LoadRecordList);
+BENCHMARK(BM_CheckPass);
 
 // Lines written into one block, as the listing and out.dat write them.
 template <const LineLayout& Layout>

@@ -83,7 +83,7 @@ void print_header(const Options& o, const fs::path& work) {
   std::fflush(stdout);
 }
 
-void report(const Options& o, const Samples& samples) {
+void report(const Options& o, const Samples& samples, const Completed& limited) {
   const std::vector<Operation> ops = operations();
   const bool awk_on = !o.mawk.empty();
   auto ms_of = [&](const std::string& op, long long size, const std::string& who) {
@@ -205,18 +205,21 @@ void report(const Options& o, const Samples& samples) {
   } else {
     std::printf("  (the time targets are set at 1,000,000 records, not measured in this run)\n");
   }
-  // Memory: listing streams at any size; the others hold the file and an
-  // index, 52 MiB at a million records.
+  // Memory: every operation streams, in the same few MiB at any size.
   for (const Operation& op : ops) {
     std::printf("  %-18s peak resident", op.label.c_str());
     bool met = true;
     for (long long size : o.sizes) {
       double mib = mib_of(op.id, size, "gradebook");
-      double limit = op.id == "list" ? 16.0 : 16.0 + 36.0 * static_cast<double>(size) / 1000000.0;
+      double limit = 16.0;
       met &= mib <= limit;
       std::printf(" %.1f/%.1f", mib, limit);
     }
     std::printf(" MiB (peak/limit per size) %s\n", verdict(met));
+  }
+  for (const auto& [what, ok] : limited) {
+    std::printf("  %-18s at %s under ulimit -v %llu MiB: same output %s\n", what.first.c_str(),
+                with_commas(what.second).c_str(), kLimitedAddressSpace >> 20, verdict(ok));
   }
 }
 

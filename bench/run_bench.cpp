@@ -201,6 +201,7 @@ int run_all(const Options& o, const fs::path& work) {
   }
 
   Samples samples;
+  Completed limited;
   for (long long size : o.sizes) {
     const std::string count = with_commas(size);
     // Appended, not added: GCC 12 sees a false overlap in "n" + a string.
@@ -256,6 +257,11 @@ int run_all(const Options& o, const fs::path& work) {
         }
       }
       time_operation(op, size, entrants, o.runs, samples);
+      if (size >= kLimitedFrom) {
+        std::fprintf(stderr, "%s records: %s: under the memory limit\n", count.c_str(),
+                     op.label.c_str());
+        limited[{op.id, size}] = completes_limited(op, size, entrants.front());
+      }
     }
     fs::remove_all(dir);
     if (utf8_books) fs::remove_all(utf8_dir);
@@ -278,7 +284,7 @@ int run_all(const Options& o, const fs::path& work) {
       "\ncorrectness check passed: standard output and out.dat byte-identical to "
       "the baseline on every file\n");
   if (!o.check_only) {
-    report(o, samples);
+    report(o, samples, limited);
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
     std::printf("\n(bench_run itself peaked at %.1f MiB)\n",

@@ -13,6 +13,7 @@
 #include "fuzz_support.h"
 #include "records/record_format.h"
 #include "records/record_parse_internal.h"
+#include "support/records.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(t.size[1] == p.rec.name_size());
     FUZZ_CHECK(t.band == band_of(p.rec.score));
     if (t.canonical) {
-      FUZZ_CHECK(canonical_number({t.token[0], t.size[0]}) == p.rec.num);
+      FUZZ_CHECK(number_of_token({t.token[0], t.size[0]}) == p.rec.num);
       // The tokens stand for the general reader's values in every layout.
       for (const LineLayout* layout : kLayouts) {
         FUZZ_CHECK(line(*layout, f, &t) == line(*layout, p.rec, nullptr));

@@ -15,10 +15,10 @@
 #include "console/token_reader.h"
 #include "fuzz_support.h"
 #include "records/record_format.h"
-#include "records/record_list.h"
 #include "records/record_parse_internal.h"
 #include "records/utf16_text.h"
 #include "support/fake_console.h"
+#include "support/loaded_book.h"
 #include "support/records.h"
 #include "texts.h"
 
@@ -70,7 +70,7 @@ void check_out_txt(int choice, bool had, const std::string& before, const FileFo
 
 // A completed change: every record as loaded, but the first one found, by
 // its number or by its name, which has a new score and time.
-void check_changed_out_dat(const RecordList& list) {
+void check_changed_out_dat(const LoadedBook& list) {
   std::string bytes;
   FUZZ_CHECK(read_file("out.dat", bytes));
   FUZZ_CHECK(list.unreadable_at == 0);
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (had_txt) write_file("out.txt", txt);
   if (had_dat) write_file("out.dat", old_dat);
   if (!had_txt) txt.clear();
-  auto list = load_record_list("out.txt");
+  auto list = load_book("out.txt");
 
   FakeConsole con(input, chunk);
   choose(con);

@@ -15,10 +15,10 @@
 #include "records/file_encoding.h"
 #include "records/number_text.h"
 #include "records/record_format.h"
-#include "records/record_list.h"
 #include "records/record_parse_internal.h"
 #include "records/record_reader.h"
 #include "records/utf16_text.h"
+#include "support/loaded_book.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ void check_lines(const Whole& w) {
 // As the look-ups and the modify read: the record list's numbers, names,
 // records and out.dat lines are those of the records' values.
 void check_list(const Whole& w) {
-  auto list = load_record_list("out.txt");
+  auto list = load_book("out.txt");
   FUZZ_CHECK(list.has_value());
   FUZZ_CHECK(list->k() == w.records.size());
   FUZZ_CHECK((list->unreadable_at != 0) == (w.last == ParseStatus::unreadable));

@@ -1,5 +1,6 @@
-// Finding one student in the record list, by number or by name, as both
-// modifying and looking up do.
+// Finding one student in out.txt, by number or by name, as both modifying
+// and looking up do: the question first, then a pass over the file from
+// its start to the first match.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,8 @@
 
 #include "console/console.h"
 #include "operations/console_names.h"
-#include "records/record_list.h"
+#include "records/record_reader.h"
+#include "records/student.h"
 
 struct FindPrompts {
   std::string_view num;
@@ -17,11 +19,13 @@ struct FindPrompts {
 enum class FindStatus { found, not_found, ended };
 struct Found {
   FindStatus status = FindStatus::ended;
-  std::size_t at = 0;  // the first match in file order, when found
+  std::size_t at = 0;  // the first match in file order, from 0, when found
+  student record;      // its every value, its name the file's bytes
 };
 
 // Way 1 asks for a number, way 2 for a name (whole name, byte for byte,
 // once `names` has made it the file's). Any other way is the caller's to
-// handle.
-Found find_student(Console& con, const RecordList& list, int way, const FindPrompts& prompts,
+// handle. The file is read again from its start (RecordReader::rewind) up
+// to the first match; when none is found, `reader` has read it to its end.
+Found find_student(Console& con, RecordReader& reader, int way, const FindPrompts& prompts,
                    ConsoleNames& names);

@@ -1,5 +1,6 @@
-// Looking a student up (menu choice 4). Reads out.txt into the record list
-// and writes the first match on one line. Writes no file.
+// Looking a student up (menu choice 4). Reads out.txt once to check it,
+// then, after the answer, again from its start to the first match, which
+// it writes on one line. Keeps only the records being read. Writes no file.
 #include <cstddef>
 #include <string_view>
 
@@ -8,27 +9,26 @@
 #include "operations/find_student.h"
 #include "operations/operations.h"
 #include "records/record_format.h"
-#include "records/record_list.h"
+#include "records/record_reader.h"
 #include "texts.h"
 
 void lookat(Console& con) {
   con.clear_screen();
-  auto list = load_record_list(kOutTxt);
-  if (!list) {
+  auto reader = RecordReader::open(kOutTxt);
+  if (!reader) {
     con.write(texts::kCannotOpen);
     return;
   }
-  if (list->unreadable_at != 0) warn_unreadable(con, list->unreadable_at, list->read_error);
+  if (!reader->read_through()) warn_unreadable(con, reader->count() + 1, reader->read_error());
 
   auto way = ask_int(con, texts::kLookWay);
   if (!way || (*way != 1 && *way != 2)) return;
-  ConsoleNames names(list->form, con);
-  Found f = find_student(con, *list, *way, {texts::kLookAskNum, texts::kLookAskName}, names);
+  ConsoleNames names(reader->form(), con);
+  Found f = find_student(con, *reader, *way, {texts::kLookAskNum, texts::kLookAskName}, names);
   if (f.status == FindStatus::not_found) con.write(texts::kLookNotFound);
   if (f.status != FindStatus::found) return;
-  student shown = list->record(f.at);
-  names.show(&shown, nullptr, 1);
+  names.show(&f.record, nullptr, 1);
   char line[ConsoleNames::kLineRoom];
-  const char* end = names.put_line(line, kLookupLine, shown, nullptr);
+  const char* end = names.put_line(line, kLookupLine, f.record, nullptr);
   names.write(std::string_view(line, static_cast<std::size_t>(end - line)));
 }

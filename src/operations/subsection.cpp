@@ -1,10 +1,15 @@
-// The score-band report (menu choice 5). Reads all of out.txt, then writes
-// each band, highest first; each record of a band is followed by two empty
-// lines and the band's heading. Writes no file.
+// The score-band report (menu choice 5). Reads out.txt, then writes each
+// band, highest first; each record of a band is followed by two empty
+// lines and the band's heading. Memory stays bounded whatever the book's
+// size: a large book is read again for the bands that do not fit. Writes
+// no file.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +17,6 @@
 #include "operations/console_names.h"
 #include "operations/operations.h"
 #include "records/block_writer.h"
-#include "records/large_memory.h"
 #include "records/record_format.h"
 #include "records/record_reader.h"
 #include "texts.h"
@@ -32,42 +36,106 @@ constexpr std::size_t kTailRoom = 48;
 static_assert(std::all_of(std::begin(kHeadings), std::end(kHeadings),
                           [](std::string_view h) { return 3 + 3 * h.size() / 2 <= kTailRoom; }));
 
-// A band's lines, kept until they are written, in one block with room for
-// them all: as much as the file, which no one band exceeds but by its
-// rare long lines (then the block grows). Room not used costs nothing.
+// The band lines a pass keeps for later, in one budget for every band:
+// whatever the book's size, the report holds no more than this. A band is
+// kept only whole; the bands that do not fit are read again by a later pass.
+constexpr std::size_t kKeptBytes = std::size_t{11} << 20;
+
+// A band's kept lines, in blocks of a fixed size taken as they fill: no
+// block is ever copied into a larger one.
 class BandLines {
  public:
-  explicit BandLines(std::size_t room) : text_(room + 2 * kLineRoom) {}
+  static constexpr std::size_t kBlock = std::size_t{1} << 18;
 
-  void add(ConsoleNames& names, const student& s, const RecordText& t) {
-    if (text_.size() - used_ < 2 * kLineRoom) {
-      LargeMemory bigger(2 * text_.size());
-      std::memcpy(bigger.data(), text_.data(), used_);
-      text_ = std::move(bigger);
+  // Whether the line went in: false, keeping nothing more, once the
+  // budget is spent. A block costs its size, a line its size's entry, and
+  // as much again for the room that list may grow into.
+  bool add(ConsoleNames& names, const student& s, const RecordText& t, std::size_t& budget) {
+    constexpr std::size_t kEntry = 2 * sizeof(std::uint16_t);
+    if (blocks_.empty() || kBlock - used_ < kLineRoom) {
+      if (budget < kBlock + kEntry) return false;
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+      used_ = 0;
+      budget -= kBlock;
     }
-    char* p = text_.data() + used_;
-    // The next line writes over this one's line break.
+    if (budget < kEntry) return false;
+    char* p = blocks_.back().get() + used_;
+    // Without its line break, written with the lead and the tail.
     auto size = static_cast<std::size_t>(names.put_line(p, kKeptLine, s, &t) - p) - 1;
     sizes_.push_back(static_cast<std::uint16_t>(size));
     used_ += size;
+    budget -= kEntry;
+    return true;
+  }
+  void clear() {
+    std::vector<std::unique_ptr<char[]>>().swap(blocks_);
+    std::vector<std::uint16_t>().swap(sizes_);
+    used_ = 0;
   }
 
   // Calls `f` on each line in order, kLineRoom readable from its start.
   template <typename F>
   void for_each(F f) const {
-    const char* p = text_.data();
+    std::size_t block = 0;
+    std::size_t at = 0;
     for (std::uint16_t size : sizes_) {
-      f(p, size);
-      p += size;
+      // Where add went on in the next block.
+      if (kBlock - at < kLineRoom) {
+        ++block;
+        at = 0;
+      }
+      f(blocks_[block].get() + at, size);
+      at += size;
     }
   }
 
  private:
-  LargeMemory text_;
-  std::size_t used_ = 0;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;  // of the last block
   std::vector<std::uint16_t> sizes_;
 };
 static_assert(kLineRoom < 65536, "a line's size fits its count");
+
+// Writes the lines of one band, each followed by two empty lines and the
+// band's heading, in the console's encoding.
+class BandWriter {
+ public:
+  BandWriter(ConsoleNames& names, std::uint8_t band) : names_(names), out_(names) {
+    // What follows each line of the band, its line break included, copied
+    // as one fixed-size piece, as is the line itself: the next copy writes
+    // over the rest. In the console's own encoding, converted once. Never
+    // longer than the room; the cut only guards that.
+    const std::string heading = names.text(kHeadings[band]).substr(0, kTailRoom - 3);
+    std::memcpy(tail_ + 3, heading.data(), heading.size());
+    tail_size_ = 3 + heading.size();
+  }
+  // `line` has kLineRoom readable from its start.
+  void write(const char* line, std::size_t size) {
+    std::string_view lead = kBandLine.lead;
+    char* p = out_.room(lead.size() + kLineRoom + kTailRoom);
+    std::memcpy(p, lead.data(), lead.size());
+    p += lead.size();
+    // One fixed-size piece for all but a rare long line.
+    if (size < kMaxLineBytes) [[likely]] {
+      std::memcpy(p, line, kMaxLineBytes);
+    } else {
+      std::memcpy(p, line, size);
+    }
+    p += size;
+    std::memcpy(p, tail_, kTailRoom);
+    out_.done(p + tail_size_);
+  }
+  void write(const student& s, const RecordText& t) {
+    char line[kLineRoom];
+    write(line, static_cast<std::size_t>(names_.put_line(line, kKeptLine, s, &t) - line) - 1);
+  }
+
+ private:
+  ConsoleNames& names_;
+  BlockWriter out_;
+  char tail_[kTailRoom] = "\n\n\n";
+  std::size_t tail_size_ = 0;
+};
 
 }  // namespace
 
@@ -79,41 +147,42 @@ void subsection(Console& con) {
     return;
   }
 
-  // Every record's line, formatted once into its band's lines as it is
-  // read; the bands then go out highest first.
-  auto room = static_cast<std::size_t>(reader->file_size());
-  BandLines bands[kNoBand] = {BandLines(room), BandLines(room), BandLines(room), BandLines(room)};
+  // Each pass over the file writes one band as it reads it (the first
+  // pass none: the warning of an unreadable record comes first) and keeps
+  // the lines of the bands after it while they fit; the kept bands then go
+  // out, and the next pass starts at the first band not kept. A book of
+  // up to some hundred thousand records takes one pass.
   ConsoleNames names(reader->form(), con);
-  for_each_shown(*reader, names, [&bands, &names](const student& s, const RecordText& t) {
-    if (t.band != kNoBand) bands[t.band].add(names, s, t);
-  });
-  if (reader->unreadable()) warn_unreadable(con, reader->count() + 1, reader->read_error());
-
-  BlockWriter out(names);
-  for (std::uint8_t band = 0; band < kNoBand; ++band) {
-    // What follows each line of the band, its line break included, copied
-    // as one fixed-size piece, as is the line itself: the next copy writes
-    // over the rest.
-    char tail[kTailRoom] = "\n\n\n";
-    // In the console's own encoding, converted once. Never longer than
-    // the room; the cut only guards that.
-    const std::string heading = names.text(kHeadings[band]).substr(0, kTailRoom - 3);
-    std::memcpy(tail + 3, heading.data(), heading.size());
-    std::size_t tail_size = 3 + heading.size();
-    std::string_view lead = kBandLine.lead;
-    bands[band].for_each([&](const char* line, std::size_t size) {
-      char* p = out.room(lead.size() + kLineRoom + kTailRoom);
-      std::memcpy(p, lead.data(), lead.size());
-      p += lead.size();
-      // One fixed-size piece for all but a rare long line.
-      if (size < kMaxLineBytes) [[likely]] {
-        std::memcpy(p, line, kMaxLineBytes);
-      } else {
-        std::memcpy(p, line, size);
+  BandLines kept[kNoBand];
+  std::size_t records = 0;  // of the first pass: no later pass shows more
+  for (std::uint8_t next = 0, pass = 0; next < kNoBand; ++pass) {
+    if (pass > 0 && !reader->rewind()) break;
+    std::optional<BandWriter> now;
+    if (pass > 0) now.emplace(names, next);
+    std::uint8_t keep_from = pass > 0 ? next + 1 : next;
+    std::uint8_t keep_to = kNoBand;  // the bands kept whole: keep_from to keep_to
+    std::size_t budget = kKeptBytes;
+    std::size_t seen = 0;
+    for_each_shown(*reader, names, [&](const student& s, const RecordText& t) {
+      if (pass > 0 && ++seen > records) return;
+      if (t.band == next && now) {
+        now->write(s, t);
+      } else if (t.band >= keep_from && t.band < keep_to &&
+                 !kept[t.band].add(names, s, t, budget)) {
+        for (std::uint8_t b = t.band; b < keep_to; ++b) kept[b].clear();
+        keep_to = t.band;
       }
-      p += size;
-      std::memcpy(p, tail, kTailRoom);
-      out.done(p + tail_size);
     });
+    if (pass == 0) {
+      records = reader->count();
+      if (reader->unreadable()) warn_unreadable(con, records + 1, reader->read_error());
+    }
+    now.reset();
+    for (std::uint8_t b = keep_from; b < keep_to; ++b) {
+      BandWriter out(names, b);
+      kept[b].for_each([&out](const char* line, std::size_t size) { out.write(line, size); });
+      kept[b].clear();
+    }
+    next = keep_to;
   }
 }

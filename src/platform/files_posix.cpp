@@ -231,6 +231,12 @@ std::uint64_t InputFile::size() const {
   return ::fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
+bool InputFile::rewind() {
+  left_ = size_;
+  failed_ = ::lseek(fd_, 0, SEEK_SET) != 0;
+  return !failed_;
+}
+
 std::size_t InputFile::read(char* buf, std::size_t n) {
   n = wanted(n);
   if (n == 0) return 0;

@@ -44,6 +44,17 @@ OVERLAPPED append_lock_byte() {
 // Whether `fd` is a file on a disk rather than a pipe, a console or a device.
 bool is_disk_file(int fd) { return GetFileType(handle_of(fd)) == FILE_TYPE_DISK; }
 
+// `fd` when it is a regular file on a disk; else closed, and -1.
+int regular_or_closed(int fd) {
+  struct _stat64 st;
+  if (!is_disk_file(fd) || ::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    ::_close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
 // Opens `path` with `flags` for a disk file only; -1 otherwise. An open
 // that another program's sharing refuses (Excel holds out.txt open) is
 // waited for as a lock is (wait_while_busy).
@@ -60,13 +71,32 @@ int open_disk_file(const char* path, int flags, int mode = 0) {
     if (opened == Try::busy) errno = EACCES;
     return -1;
   }
-  struct _stat64 st;
-  if (!is_disk_file(fd) || ::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
-    ::_close(fd);
-    errno = EINVAL;
+  return regular_or_closed(fd);
+}
+
+// Opens `path` for reading with leave for others to read, write, rename
+// and delete it, as open_disk_file otherwise does: an editor can still
+// save over a grade book that a modify holds open between its passes.
+int open_disk_file_shared(const char* path) {
+  int size = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+  if (size <= 0) return -1;
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), size);
+  HANDLE h = INVALID_HANDLE_VALUE;
+  Try opened = wait_while_busy([&] {
+    h = CreateFileW(wide.c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return Try::done;
+    return GetLastError() == ERROR_SHARING_VIOLATION ? Try::busy : Try::failed;
+  });
+  if (opened != Try::done) return -1;
+  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
     return -1;
   }
-  return fd;
+  return regular_or_closed(fd);
 }
 
 // open_disk_file, creating the file when missing; `created` is set when
@@ -240,7 +270,7 @@ bool held_open(const std::string& path) {
 // --- InputFile ---
 
 std::optional<InputFile> InputFile::open(const char* path) {
-  int fd = open_disk_file(path, _O_RDONLY);
+  int fd = open_disk_file_shared(path);
   if (fd < 0) return std::nullopt;
   HANDLE h = handle_of(fd);
   // The appenders' byte, shared: the size is then a record boundary.
@@ -263,6 +293,12 @@ InputFile::~InputFile() {
 std::uint64_t InputFile::size() const {
   struct _stat64 st;
   return ::_fstat64(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+bool InputFile::rewind() {
+  left_ = size_;
+  failed_ = ::_lseeki64(fd_, 0, SEEK_SET) != 0;
+  return !failed_;
 }
 
 std::size_t InputFile::read(char* buf, std::size_t n) {

@@ -126,7 +126,10 @@ class InputFile {
   // nullopt when the file cannot be opened for reading.
   static std::optional<InputFile> open(const char* path);
   InputFile(InputFile&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)), left_(other.left_), failed_(other.failed_) {}
+      : fd_(std::exchange(other.fd_, -1)),
+        size_(other.size_),
+        left_(other.left_),
+        failed_(other.failed_) {}
   InputFile& operator=(InputFile&&) = delete;
   ~InputFile();
 
@@ -139,10 +142,14 @@ class InputFile {
   // The file's size as it is now, to make room for reading it whole; 0
   // when unknown. Reading goes on to the end, whatever the size was.
   std::uint64_t size() const;
+  // Goes back to the start, to read the same open file again up to the
+  // same size, whatever has been renamed or saved over its name since;
+  // false when the file cannot be read again.
+  bool rewind();
 
  private:
   friend class AppendFile;
-  InputFile(int fd, std::uint64_t size) : fd_(fd), left_(size) {}
+  InputFile(int fd, std::uint64_t size) : fd_(fd), size_(size), left_(size) {}
   // What one read of `n` bytes may ask for: nothing past the size at opening.
   std::size_t wanted(std::size_t n) const {
     return failed_ ? 0 : left_ < n ? static_cast<std::size_t>(left_) : n;
@@ -158,6 +165,7 @@ class InputFile {
     return static_cast<std::size_t>(got);
   }
   int fd_;
+  std::uint64_t size_;  // read at opening
   std::uint64_t left_;  // bytes up to the size read at opening
   bool failed_ = false;
 };

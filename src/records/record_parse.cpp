@@ -364,15 +364,6 @@ std::size_t parse_records(std::string_view buf, bool at_eof, student* out, Recor
   return 1;
 }
 
-std::int32_t canonical_number(std::string_view token) {
-  const char* s = token.data();
-  bool negative = *s == '-';
-  s += negative;
-  auto v = static_cast<std::int64_t>(
-      digits_of(load8(s), load8(s + 8), static_cast<unsigned>(token.size() - negative)));
-  return static_cast<std::int32_t>(negative ? -v : v);
-}
-
 Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding) {
   Parsed p;
   std::size_t pos = skip_space(buf, 0);

@@ -40,7 +40,7 @@ enum class ParseStatus {
 // every record's number and name are in `texts`, canonical or not, and its
 // band. With `texts`, a record whose tokens are canonical has only its
 // name in `out`: its tokens stand for its number, score and time, which are
-// not converted (canonical_number gives the number). Returns how many and
+// not converted (RecordReader::values converts them). Returns how many and
 // sets `used` to the bytes they took. 0 when no record
 // comes: `stop` says why (with need_more, `used` bytes of whitespace before the next record may be
 // dropped). `at_eof` says that `buf` holds everything that is left of the file; `encoding` is the
@@ -48,7 +48,3 @@ enum class ParseStatus {
 std::size_t parse_records(std::string_view buf, bool at_eof, student* out, RecordText* texts,
                           std::size_t max, std::size_t& used, ParseStatus& stop,
                           FileEncoding encoding = FileEncoding::gbk);
-
-// The number of a record whose tokens are canonical (RecordText::canonical),
-// from its number token, which has 16 readable bytes after its start.
-std::int32_t canonical_number(std::string_view token);

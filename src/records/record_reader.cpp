@@ -17,16 +17,48 @@ constexpr std::size_t kSqueezeAbove = 1 << 12;
 static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buffer grow");
 }  // namespace
 
-std::optional<RecordReader> RecordReader::open(const char* path) {
+std::optional<RecordReader> RecordReader::open(const char* path, bool hashed) {
   auto file = InputFile::open(path);
   if (!file) return std::nullopt;
-  return over(std::move(*file));
+  return over(std::move(*file), hashed);
 }
 
-RecordReader RecordReader::over(InputFile file) {
-  RecordReader reader(std::move(file));
+RecordReader RecordReader::over(InputFile file, bool hashed) {
+  RecordReader reader(std::move(file), hashed);
   reader.start();
   return reader;
+}
+
+bool RecordReader::rewind() {
+  pos_ = len_ = count_ = 0;
+  eof_ = failed_ = stopped_ = unreadable_ = read_error_ = false;
+  if (!file_.rewind()) {
+    stopped_ = unreadable_ = read_error_ = true;
+    return false;
+  }
+  start();
+  return true;
+}
+
+bool RecordReader::read_through() {
+  constexpr std::size_t kBatch = 256;
+  student batch[kBatch];
+  RecordText texts[kBatch];
+  while (read(batch, kBatch, texts) != 0) {
+  }
+  return !unreadable_;
+}
+
+student RecordReader::values(const RecordText& text) const {
+  // The record read again from where it starts, by a reader that gives
+  // every value; it was read whole from these bytes, so it is again.
+  const char* from = text.token[0];
+  student s;
+  std::size_t used = 0;
+  ParseStatus stop = ParseStatus::end;
+  parse_records(std::string_view(from, static_cast<std::size_t>(buf_.data() + len_ - from)),
+                eof_ && !failed_, &s, nullptr, 1, used, stop, form_.encoding);
+  return s;
 }
 
 void RecordReader::start() {

@@ -24,9 +24,11 @@ class RecordReader {
   // file). The file's encoding is decided here, from its start, before the
   // first record, and holds for the whole read; a byte-order mark is skipped,
   // and a UTF-16 file is read as its UTF-8.
-  static std::optional<RecordReader> open(const char* path);
+  // With `hashed`, hash() tells later passes from the first (modify's
+  // check); the other reads spare its cost.
+  static std::optional<RecordReader> open(const char* path, bool hashed = false);
   // The same over a file opened already.
-  static RecordReader over(InputFile file);
+  static RecordReader over(InputFile file, bool hashed = false);
 
   // The encoding of the file and whether it has a byte-order mark.
   const FileForm& form() const { return form_; }
@@ -37,19 +39,32 @@ class RecordReader {
   // valid until the next read; so do the names of more than 31 bytes (a
   // UTF-8 file's), which the records refer to where they lie.
   std::size_t read(student* out, std::size_t max, RecordText* texts = nullptr);
+  // Reads every record left, keeping none: a check of the whole file, which
+  // then has count() records (and hash()). False when an unreadable record
+  // (or a read error) stopped it.
+  bool read_through();
   // After read returned 0: whether a record that cannot be read in full
   // (or a read error) stopped it, rather than the end of the file.
   bool unreadable() const { return unreadable_; }
   // And whether that was a read error rather than the file's text.
   bool read_error() const { return read_error_; }
 
+  // Every value of a record `read` gave with `text`, converted now, while
+  // its text is still at hand (until the next read).
+  student values(const RecordText& text) const;
+
   // Records read so far.
   std::size_t count() const { return count_; }
-  // The file's size as it is now (InputFile::size).
-  std::uint64_t file_size() const { return file_.size(); }
+  // With `hashed`: a hash of the file's bytes read so far, which with count() tells a
+  // later pass that it read the same file as an earlier one.
+  std::uint64_t hash() const { return file_.hash(); }
+  // Starts reading again from the file's start (InputFile::rewind), as if
+  // just opened; false, and nothing more read, when the file cannot be
+  // read again.
+  bool rewind();
 
  private:
-  explicit RecordReader(InputFile file) : file_(std::move(file)) {}
+  RecordReader(InputFile file, bool hashed) : file_(std::move(file), hashed) {}
   // Moves the unread bytes to the front and reads more; sets eof_ at the
   // end, and failed_ as well after a read error.
   void refill();

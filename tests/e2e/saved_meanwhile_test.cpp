@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "e2e/scenario.h"
@@ -118,6 +119,74 @@ TEST(SavedMeanwhile, FileThatTheRecordDoesNotSuitIsLeftAsItIs) {
       {"UTF-8 saved over in UTF-16", kBom + kUtf8Book, kUtf16Book, "a", false, kUtf16Book},
   };
   for (const Case& c : cases) check(c);
+}
+
+// A modify reads out.txt again for out.dat once the answers are in, through
+// the file it opened first. out.txt rewritten in place meanwhile (the same
+// file, other bytes) is no longer the book the student was found in:
+// nothing is saved, and no temporary file stays; records added after the
+// bytes it read first are not read. Saved over by rename, the
+// open file is still the book it was, and out.dat is made from it.
+TEST(ChangedWhileModifyAsks, InPlaceNothingSavedByRenameTheFirstBook) {
+  const std::string kBook = gbk("1  张三    85.0  1\n2  李四    70.5  2\n");
+  const std::string kAsked =
+      "输入1表示用学号修改,输入2表示用姓名修改！请选择:\n"
+      "请输入修改成绩人的学号：请输入修改的成绩：\n";
+  const std::string kTimeAsked = "请输入修改成绩的时间：\n";
+  struct Change {
+    const char* name;
+    std::string written;  // the new bytes of out.txt
+    bool by_rename;
+    std::optional<std::string> out_dat;  // nullopt: none made
+  };
+  const Change changes[] = {
+      {"SameSizeInPlace", gbk("1  张三    85.0  1\n2  李四    70.5  3\n"), false, std::nullopt},
+      {"LongerInPlace", gbk("1  张三    85.0  1\n2  李四    70.5  22\n"), false, std::nullopt},
+      // Bytes added after those it read first are another run's add, never
+      // read: out.dat holds the book as it was.
+      {"AddedToMeanwhile", kBook + gbk("3  王五    60.0  3\n"), false,
+       as_written(gbk("1  张三  85.0  1\n2  李四  99.0  7\n"))},
+      {"ShorterInPlace", gbk("1  张三    85.0  1\n"), false, std::nullopt},
+      {"SavedOverByRename", gbk("9  赵六    10.0  9\n"), true,
+       as_written(gbk("1  张三  85.0  1\n2  李四  99.0  7\n"))},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    // Wine keeps the name of a removed file that is still open until it is
+    // closed, as Windows did before 10: a save over it by rename is refused
+    // there, however the file was opened.
+    if (c.by_rename && testing_windows_build()) continue;
+    TempDir dir;
+    dir.write("out.txt", kBook);
+    Launch how;
+    how.input_by_pipe = true;
+    RunningProgram run(dir.path(), "", how);
+    run.send("3\n1\n2\n");
+    const std::string screen = written_screen(kAsked + kTimeAsked);
+    ASSERT_TRUE(run.shows(screen.substr(0, screen.find(gbk("请输入修改成绩的时间："))), 30s))
+        << readable(run.output_so_far());
+    if (c.by_rename) {
+      save_over(dir, c.written);
+    } else {
+      // Opened for writing and cut, as an editor that saves in place does.
+      std::ofstream(dir / "out.txt", std::ios::binary | std::ios::trunc) << c.written;
+    }
+    run.send("99\n7\n");
+    RunResult r = run.wait();
+    EXPECT_EQ(r.out,
+              written_screen(kAsked + kTimeAsked +
+                             (c.out_dat ? "修改成功\n" : "无法写入 out.dat，修改未保存！\n")))
+        << readable(r.out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.exists("out.dat"), c.out_dat.has_value());
+    if (c.out_dat) {
+      EXPECT_EQ(dir.read("out.dat"), *c.out_dat);
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "out.txt" || name == "out.dat") << name << " stayed";
+    }
+  }
 }
 
 }  // namespace

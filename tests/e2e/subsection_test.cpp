@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "e2e/scenario.h"
+#include "support/gbk.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -61,5 +64,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "out.txt 第2条记录无法读取，之后的内容已忽略！\n" + kRecordForm +
                      block("1a95.01", kBand90)}),
     ScenarioName());
+
+// A book whose band lines take more room than the report keeps at once is
+// read again for the bands that did not fit: every record still in its
+// band, in file order, an unreadable record still warned of first.
+TEST(SubsectionLargeBook, BandsReadAgainAreWhole) {
+  constexpr int kRecords = 700'000;
+  const char* kScores[] = {"95.5", "85.0", "70.5", "10.0", "nan"};
+  const std::string headings[] = {kBand90, kBand80, kBand60, kBelow60};
+  std::string book;
+  std::string bands[4];
+  for (int i = 1; i <= kRecords; ++i) {
+    // Bands of unequal sizes, mixed through the file.
+    const int band = i % 7 < 3 ? 0 : i % 7 < 5 ? 3 : i % 7 == 5 ? 1 : (i % 14 == 6 ? 2 : 4);
+    const std::string num = std::to_string(i);
+    book += num + "  s" + num + "  " + kScores[band] + "  " + num + "\n";
+    if (band < 4) {
+      bands[band] += block(num + "s" + num + kScores[band] + num, headings[band]);
+    }
+  }
+  for (const std::string& tail : {std::string(), std::string("1 a")}) {
+    TempDir dir;
+    dir.write("out.txt", gbk(book + tail));
+    RunResult r = run_gradebook(dir.path(), "5\n");
+    const std::string warning = tail.empty()
+                                    ? ""
+                                    : "out.txt 第" + std::to_string(kRecords + 1) +
+                                          "条记录无法读取，之后的内容已忽略！\n" + kRecordForm;
+    EXPECT_TRUE(r.out == written_screen(warning + bands[0] + bands[1] + bands[2] + bands[3]))
+        << "the band report differs, " << r.out.size() << " bytes";
+    EXPECT_EQ(r.status, 0);
+  }
+}
 
 }  // namespace

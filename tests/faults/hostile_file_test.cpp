@@ -344,25 +344,19 @@ TEST(FileSizeLimit, IsAFullDisk) {
   }
 }
 
-// Memory that runs out ends the operation with a word, not an abort.
+// Memory that runs out ends the operation with a word, not an abort: the
+// program's first large block (the file's) is refused, as under a tight
+// memory limit.
 TEST(MemoryLimit, RunsOutWithAWordAndOutDatUntouched) {
 #ifdef GRADEBOOK_SANITIZED
-  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+  GTEST_SKIP() << "a preloaded allocator would replace the sanitizers' own";
 #endif
   TempDir dir;
-  {
-    std::string book;
-    book.reserve(std::size_t{160} << 20);
-    for (int i = 1; i <= 5'000'000; ++i) {
-      book += std::to_string(i);
-      book += "  s  1.0  1\n";
-    }
-    dir.write("out.txt", book);
-  }
+  dir.write("out.txt", out_txt_of(numbered_records(1000)));
   dir.write("out.dat", "earlier\n");
   Launch how;
-  how.limits = {{RLIMIT_AS, rlim_t{150000} * 1024}};
-  for (const char* input : {"4\n1\n5000000\n", "3\n1\n5000000\n50\n5\n"}) {
+  how.env = {"LD_PRELOAD="s + FAILING_ALLOC_LIB, "GRADEBOOK_FAIL_ALLOC_ABOVE=131072"};
+  for (const char* input : {"4\n1\n1000\n", "3\n1\n1000\n50\n5\n", "5\n"}) {
     RunResult r = RunningProgram(dir.path(), input, how).wait();
     EXPECT_EQ(r.out, gbk(whole_screen("内存不足，操作未完成！\n"))) << readable(r.out);
     EXPECT_EQ(r.status, 0);

@@ -9,8 +9,8 @@
 #include "e2e/scenario.h"
 #include "faults/fault_support.h"
 #include "records/record_format.h"
-#include "records/record_list.h"
 #include "support/gbk.h"
+#include "support/loaded_book.h"
 #include "support/records.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -187,7 +187,7 @@ TEST(MalformedFile, RandomBytes) {
     }
     TempDir dir;
     dir.write("out.txt", file);
-    auto list = load_record_list((dir / "out.txt").c_str());
+    auto list = load_book((dir / "out.txt").c_str());
     ASSERT_TRUE(list);
     Reading reading{records_of(*list), list->unreadable_at};
     SCOPED_TRACE("round " + std::to_string(round));

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "records/record_format.h"
-#include "records/record_list.h"
 #include "records/record_reader.h"
 #include "support/gbk.h"
+#include "support/loaded_book.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -176,7 +176,7 @@ void expect_c_lines(const std::string& book, std::size_t want_records, std::stri
   }
 
   // The record list.
-  auto list = load_record_list(path.c_str());
+  auto list = load_book(path.c_str());
   ASSERT_TRUE(list);
   ASSERT_EQ(list->k(), c.size());
   EXPECT_EQ(list->unreadable_at, 0u);

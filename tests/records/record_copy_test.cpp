@@ -13,6 +13,7 @@
 #include "records/record_format.h"
 #include "records/record_parse_internal.h"
 #include "support/gbk.h"
+#include "support/records.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void read_all(std::string_view text, std::vector<student>& recs, std::vector<Rec
       Parsed p = parse_general(text.substr(pos), true);
       ASSERT_EQ(p.status, ParseStatus::record);
       const RecordText& t = batch_texts[i];
-      ASSERT_EQ(t.canonical ? canonical_number({t.token[0], t.size[0]}) : batch[i].num, p.rec.num);
+      ASSERT_EQ(t.canonical ? number_of_token({t.token[0], t.size[0]}) : batch[i].num, p.rec.num);
       ASSERT_EQ(batch[i].name_view(), p.rec.name_view());
       ASSERT_EQ(batch_texts[i].band, band_of(p.rec.score));
       recs.push_back(p.rec);

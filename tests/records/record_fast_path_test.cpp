@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "records/number_text.h"
-#include "records/record_list.h"
 #include "records/record_parse_internal.h"
 #include "support/gbk.h"
+#include "support/loaded_book.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
 
@@ -78,7 +78,7 @@ Outcome read_fast(std::string_view text, bool with_tokens) {
       std::string_view time(t.token[3], t.size[3]);
       o.tokens.push_back({t.band, t.canonical, std::string(score) + " " + std::string(time)});
       if (!t.canonical) continue;
-      batch[i].num = canonical_number({t.token[0], t.size[0]});
+      batch[i].num = number_of_token({t.token[0], t.size[0]});
       batch[i].score = scan_float(score, FloatSyntax::c_library).value;
       batch[i].time = scan_int(time).value;
     }
@@ -350,7 +350,7 @@ TEST(FastReader, LargeFileLoadsAsTheGeneralReaderReadsIt) {
   }
   TempDir dir;
   dir.write("out.txt", text);
-  auto list = load_record_list((dir / "out.txt").c_str());
+  auto list = load_book((dir / "out.txt").c_str());
   ASSERT_TRUE(list);
   Outcome want = read_general(text);
   ASSERT_EQ(list->k(), want.records.size());

@@ -2,7 +2,7 @@
 // number and name, and the out.dat written from it, the same as the
 // general reader makes of the file, however far apart a record's tokens
 // lie and whatever form its numbers take.
-#include "records/record_list.h"
+#include "support/loaded_book.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(RecordList, IndexReadsAsTheGeneralReader) {
     SCOPED_TRACE(readable(book.substr(0, 80)));
     TempDir dir;
     dir.write("out.txt", book);
-    auto list = load_record_list((dir / "out.txt").c_str());
+    auto list = load_book((dir / "out.txt").c_str());
     ASSERT_TRUE(list);
     const std::vector<student> want = read_general(book);
     ASSERT_EQ(list->k(), want.size());
@@ -83,7 +83,7 @@ TEST(RecordList, StopsAtTheFirstUnreadableRecord) {
   // Reading stops there, whatever follows.
   book += std::string(3 << 20, 'z');
   dir.write("out.txt", book);
-  auto list = load_record_list((dir / "out.txt").c_str());
+  auto list = load_book((dir / "out.txt").c_str());
   ASSERT_TRUE(list);
   EXPECT_EQ(list->k(), 2u);
   EXPECT_EQ(list->unreadable_at, 3u);

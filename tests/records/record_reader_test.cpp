@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "platform/platform.h"
-#include "records/record_list.h"
 #include "records/record_reader.h"
+#include "support/loaded_book.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
 
@@ -42,7 +42,7 @@ std::ostream& operator<<(std::ostream& os, const Read& r) {
 }
 
 Read read_list(const TempDir& dir) {
-  auto list = load_record_list((dir / "out.txt").c_str());
+  auto list = load_book((dir / "out.txt").c_str());
   EXPECT_TRUE(list);
   Read r;
   if (!list) return r;
@@ -86,7 +86,7 @@ TEST(RecordReaderSyntax, CtrlZSeparatesFieldsAndEndsNothing) {
 TEST(RecordReaderSyntax, CtrlZEndsAName) {
   TempDir dir;
   dir.write("out.txt", "7 ab\x1a 1 1\n");
-  auto list = load_record_list((dir / "out.txt").c_str());
+  auto list = load_book((dir / "out.txt").c_str());
   ASSERT_TRUE(list);
   ASSERT_EQ(list->k(), 1u);
   EXPECT_EQ(list->name(0), "ab");
@@ -202,7 +202,7 @@ TEST(RecordReaderErrors, ReadErrorToldFromUnreadableText) {
     dir.write("out.txt", c.file);
     std::optional<FailingReadsFrom> failing;
     if (c.fail_at) failing.emplace(*c.fail_at);
-    auto list = load_record_list(path.c_str());
+    auto list = load_book(path.c_str());
     ASSERT_TRUE(list) << c.name;
     EXPECT_EQ(list->unreadable_at, 3u) << c.name;
     EXPECT_EQ(list->read_error, c.read_error) << c.name;
@@ -230,7 +230,7 @@ TEST(RecordReaderErrors, ReadErrorInsideACharacterLeavesAUtf8BookUtf8) {
     auto reader = RecordReader::open(path.c_str());
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->form().encoding, FileEncoding::utf8) << cut;
-    auto list = load_record_list(path.c_str());
+    auto list = load_book(path.c_str());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->form.encoding, FileEncoding::utf8) << cut;
     EXPECT_EQ(read_list(dir), (Read{{1001}, 2})) << cut;

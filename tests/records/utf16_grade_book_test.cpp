@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "records/file_encoding.h"
-#include "records/record_list.h"
 #include "records/record_reader.h"
 #include "support/gbk.h"
+#include "support/loaded_book.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -32,7 +32,7 @@ std::string line_of(const student& s) {
 Read read_book(const TempDir& dir, const std::string& bytes) {
   dir.write("out.txt", bytes);
   const std::string path = (dir / "out.txt").string();
-  auto list = load_record_list(path.c_str());
+  auto list = load_book(path.c_str());
   EXPECT_TRUE(list);
   if (!list) return {};
   Read r{list->form, {}, list->unreadable_at};
@@ -122,7 +122,7 @@ TEST(Utf16GradeBook, CopiedToOutDatInItsOwnUtf16) {
     dir.write("out.txt",
               mark + utf16("1\tx", big_endian) + lone + utf16("y\t2\t3\r\n4 张 5 6", big_endian));
     const std::string path = (dir / "out.txt").string();
-    auto list = load_record_list(path.c_str());
+    auto list = load_book(path.c_str());
     ASSERT_TRUE(list);
     ASSERT_EQ(list->k(), 2u);
     ASSERT_TRUE(write_modified_copy((dir / "out.dat").c_str(), *list, list->k(), {}, kUtf8Bom));

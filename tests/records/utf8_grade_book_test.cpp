@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "records/record_list.h"
 #include "records/record_reader.h"
 #include "support/gbk.h"
+#include "support/loaded_book.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,7 +26,7 @@ Loaded load(const std::string& bytes) {
   TempDir dir;
   dir.write("out.txt", bytes);
   const std::string path = (dir / "out.txt").string();
-  auto list = load_record_list(path.c_str());
+  auto list = load_book(path.c_str());
   EXPECT_TRUE(list);
   if (!list) return {};
   Loaded l{list->form, {}, list->unreadable_at};
@@ -133,7 +133,7 @@ TEST(Utf8GradeBook, ModifiedCopyHasTheMarkAndTheNamesAsTheyStand) {
   TempDir dir;
   const std::string book = kBom + kNotepadBook + "3  \U0001F600\xFF  1.0  1\n";
   dir.write("out.txt", book);
-  auto list = load_record_list((dir / "out.txt").c_str());
+  auto list = load_book((dir / "out.txt").c_str());
   ASSERT_TRUE(list);
   ASSERT_EQ(list->k(), 3u);
   ASSERT_TRUE(write_modified_copy((dir / "out.dat").c_str(), *list, list->k(), {}, kUtf8Bom));

@@ -1,0 +1,27 @@
+#include "records/out_dat.h"
+
+#include "records/block_writer.h"
+#include "records/record_format.h"
+
+Replaced write_out_dat(const char* path, RecordReader& reader, const PassCheck& expected,
+                       std::size_t changed, const student& with, std::string_view head) {
+  auto file = ReplaceFile::create(path, reader.form());
+  if (!file || !reader.rewind()) return {};
+  file->write(head);
+  {
+    constexpr std::size_t kBatch = 256;
+    student batch[kBatch];
+    RecordText texts[kBatch];
+    BlockWriter out(*file);
+    std::size_t i = 0;
+    while (std::size_t n = reader.read(batch, kBatch, texts)) {
+      for (std::size_t j = 0; j < n; ++j, ++i) {
+        char* p = out.room(kMaxLineBytes);
+        out.done(i == changed ? put_line(p, kOutDatLine, with)
+                              : put_line(p, kOutDatLine, batch[j], &texts[j]));
+      }
+    }
+  }
+  if (reader.unreadable() || !(PassCheck::of(reader) == expected)) return {};
+  return file->commit();
+}
