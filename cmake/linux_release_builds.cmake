@@ -7,13 +7,13 @@
 # qemu-aarch64-static.
 #   GRADEBOOK_ARM64=AUTO  when the cross compiler and qemu are installed
 #   GRADEBOOK_ARM64=ON    always; configuring fails without them
-#   GRADEBOOK_ARM64=OFF   never
+#   GRADEBOOK_ARM64=OFF   never (the default)
 # packaging/release.sh builds the same in the same folders' names.
 # Sets GRADEBOOK_LINUX_RELEASES, the names of the builds, and for each NAME
 # GRADEBOOK_RELEASE_DIR_NAME, GRADEBOOK_RUNNER_NAME (empty, or qemu), and
 # GRADEBOOK_DEB_ARCH_NAME and GRADEBOOK_RPM_ARCH_NAME, its packages'
 # architectures.
-set(GRADEBOOK_ARM64 AUTO CACHE STRING "Build and test the ARM64 Linux program: AUTO, ON or OFF")
+set(GRADEBOOK_ARM64 OFF CACHE STRING "Build and test the ARM64 Linux program: AUTO, ON or OFF")
 set_property(CACHE GRADEBOOK_ARM64 PROPERTY STRINGS AUTO ON OFF)
 
 include(ExternalProject)

@@ -3,12 +3,12 @@
 # build/windows-x86 (each a build of its own, with its own `package` target).
 #   GRADEBOOK_WINDOWS=AUTO  each one whose MinGW-w64 and Wine are installed
 #   GRADEBOOK_WINDOWS=ON    both; configuring fails without their packages
-#   GRADEBOOK_WINDOWS=OFF   never
+#   GRADEBOOK_WINDOWS=OFF   never (the default)
 # Sets, for each build made, GRADEBOOK_WINDOWS_EXE, GRADEBOOK_WINDOWS_GBK_CHECK
 # (the check of the GBK table) and GRADEBOOK_WINE (the runner script) for
 # 64-bit, GRADEBOOK_WINDOWS_X86_EXE and GRADEBOOK_WINE_X86 for 32-bit. Both
 # run in one Wine prefix, a 64-bit one, which runs 32-bit programs too.
-set(GRADEBOOK_WINDOWS AUTO CACHE STRING "Build and test the Windows programs: AUTO, ON or OFF")
+set(GRADEBOOK_WINDOWS OFF CACHE STRING "Build and test the Windows programs: AUTO, ON or OFF")
 set_property(CACHE GRADEBOOK_WINDOWS PROPERTY STRINGS AUTO ON OFF)
 
 unset(GRADEBOOK_WINDOWS_EXE)

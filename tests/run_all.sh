@@ -12,8 +12,9 @@
 #                    packaging/release.sh
 #   build-debug/     g++ Debug: unit and end-to-end tests
 #   build-clang/     clang Release: unit and end-to-end tests
-#   build-plain/     a user's plain configure without GoogleTest or Google
-#                    Benchmark: the program alone
+#   build-plain/     a user's plain configure: the program alone, whatever is
+#                    installed; without GoogleTest or Google Benchmark, AUTO
+#                    leaves them out and ON fails
 #   build-sanitize/  every Linux test again under ASan and UBSan
 #   build-fuzz/      each fuzz target for a bounded time
 # The fault tests (disk, kills, concurrency) exercise the program's system

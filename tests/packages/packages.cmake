@@ -1,8 +1,8 @@
 # The packages as users get them (check.sh beside this file), made by the
 # first test that needs them; included by tests/CMakeLists.txt.
 # GRADEBOOK_PACKAGE_TESTS: AUTO when the tools are there, ON insists (CI),
-# OFF never.
-set(GRADEBOOK_PACKAGE_TESTS AUTO CACHE STRING "Test the packages: AUTO, ON or OFF")
+# OFF, the default, never.
+set(GRADEBOOK_PACKAGE_TESTS OFF CACHE STRING "Test the packages: AUTO, ON or OFF")
 set_property(CACHE GRADEBOOK_PACKAGE_TESTS PROPERTY STRINGS AUTO ON OFF)
 set(check_package ${CMAKE_CURRENT_LIST_DIR}/check.sh)
 set(windows_exe_under_test ${GRADEBOOK_WINDOWS_EXE})
