@@ -179,37 +179,23 @@ TEST(ReadErrorInOutTxt, IsAnUnreadableRecord) {
   EXPECT_EQ(dir.read("out.dat"), "earlier\n");
 }
 
-// A read error that cuts a character of a UTF-8 grade book leaves it UTF-8:
-// the records before the error are shown and found by name as without it.
-TEST(ReadErrorInOutTxt, InsideACharacterOfAUtf8BookKeepsItsNames) {
-  const std::string book = "1001  张三  85.5  20240101\r\n1002  李四  92.0  20240102\r\n";
-  TempDir dir;
-  dir.write("out.txt", book);
-  auto env = failing_reads_from(book.find("李") + 1);
-  const std::string warning = unreadable_line(2);
-  struct Case {
-    std::string input;
-    std::string shown;
-  } cases[] = {
-      {"2\n", kListHeading + "\t\t\t1001\t张三\t85.5\t20240101\n" + warning},
-      {"4\n2\n张三\n",
-       warning + "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的姓名：" +
-           "1001张三85.520240101\n"},
+// A read error that cuts a character of a UTF-8 grade book, or a code unit
+// of a UTF-16 one, leaves the book in its encoding: the records read before
+// the error are shown and found by name as without it, and modify and add
+// write nothing.
+TEST(ReadErrorInOutTxt, InsideACharacterKeepsTheBooksEncoding) {
+  struct Book {
+    const char* what;
+    std::string bytes;
+    std::size_t cut;  // where reads start to fail
   };
-  for (const Case& c : cases) {
-    RunResult r = run_gradebook(dir.path(), gbk(c.input), env);
-    EXPECT_EQ(r.out, gbk(whole_screen(c.shown))) << c.input << readable(r.out);
-  }
-}
-
-// The same in a UTF-16 grade book, the error cutting a code unit in two:
-// the records decoded before it are used, and modify writes nothing.
-TEST(ReadErrorInOutTxt, InsideACodeUnitOfAUtf16Book) {
-  const std::string text = "1001\t张三\t85.5\t20240101\r\n1002\t李四\t92\t20240102\r\n";
-  const std::string book = "\xFF\xFE" + utf16(text);
-  TempDir dir;
-  dir.write("out.txt", book);
-  auto env = failing_reads_from(book.find(utf16("李")) + 1);
+  const std::string utf8_book = "1001  张三  85.5  20240101\r\n1002  李四  92.0  20240102\r\n";
+  const std::string utf16_book =
+      "\xFF\xFE" + utf16("1001\t张三\t85.5\t20240101\r\n1002\t李四\t92\t20240102\r\n");
+  const Book books[] = {
+      {"UTF-8, a character cut", utf8_book, utf8_book.find("李") + 1},
+      {"UTF-16, a code unit cut", utf16_book, utf16_book.find(utf16("李")) + 1},
+  };
   const std::string warning = unreadable_line(2);
   struct Case {
     std::string input;
@@ -222,12 +208,18 @@ TEST(ReadErrorInOutTxt, InsideACodeUnitOfAUtf16Book) {
       {"3\n1\n1001\n50\n5\n", warning},
       {"1\n5 e 2 2\n\n", warning + kAppendFailed},
   };
-  for (const Case& c : cases) {
-    RunResult r = run_gradebook(dir.path(), gbk(c.input), env);
-    EXPECT_EQ(r.out, gbk(whole_screen(c.shown))) << c.input << readable(r.out);
+  for (const Book& book : books) {
+    SCOPED_TRACE(book.what);
+    TempDir dir;
+    dir.write("out.txt", book.bytes);
+    auto env = failing_reads_from(book.cut);
+    for (const Case& c : cases) {
+      RunResult r = run_gradebook(dir.path(), gbk(c.input), env);
+      EXPECT_EQ(r.out, gbk(whole_screen(c.shown))) << c.input << readable(r.out);
+    }
+    EXPECT_EQ(dir.read("out.txt"), book.bytes);
+    EXPECT_FALSE(dir.exists("out.dat"));
   }
-  EXPECT_EQ(dir.read("out.txt"), book);
-  EXPECT_FALSE(dir.exists("out.dat"));
 }
 
 // Storage that tells a lost write only at the sync or at the close (a
