@@ -93,7 +93,7 @@ class ConsoleNames {
 // report read so.
 template <typename F>
 void for_each_shown(RecordReader& reader, ConsoleNames& names, F f) {
-  constexpr std::size_t kBatch = 256;
+  constexpr std::size_t kBatch = RecordReader::kBatch;
   student batch[kBatch];
   RecordText texts[kBatch];
   while (std::size_t n = reader.read(batch, kBatch, texts)) {

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr std::size_t kBatch = 256;
+constexpr std::size_t kBatch = RecordReader::kBatch;
 
 // What the add needs to know of the lines already in out.txt.
 struct Existing {

@@ -41,7 +41,6 @@ bool RecordReader::rewind() {
 }
 
 bool RecordReader::read_through() {
-  constexpr std::size_t kBatch = 256;
   student batch[kBatch];
   RecordText texts[kBatch];
   while (read(batch, kBatch, texts) != 0) {

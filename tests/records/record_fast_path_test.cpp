@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "records/byte_scan.h"
 #include "records/number_text.h"
 #include "records/record_parse_internal.h"
 #include "support/gbk.h"
@@ -325,8 +326,8 @@ TEST(FastReader, ClassifiesBytesAsThePortableWay) {
     for (char& b : bytes) {
       b = rng() % 2 ? common[rng() % sizeof common] : static_cast<char>(rng());
     }
-    ByteClasses fast = classify(bytes);
-    ByteClasses portable = classify_portable(bytes);
+    byte_scan::ByteClasses fast = byte_scan::classify(bytes);
+    byte_scan::ByteClasses portable = byte_scan::portable::classify(bytes);
     ASSERT_EQ(fast.space, portable.space);
     ASSERT_EQ(fast.nul, portable.nul);
     ASSERT_EQ(fast.digit, portable.digit);
