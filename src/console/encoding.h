@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/gbk_unicode.h"
+#include "console/utf8.h"
 #include "records/block_writer.h"
 
 namespace encoding {
@@ -23,9 +24,9 @@ class GbkToUtf8 {
   // Appends the UTF-8 form of `gbk` to `out`.
   void convert(std::string_view gbk, std::string& out);
   void convert(std::string_view gbk, BlockWriter& out);
-  // The same at `out`, with room for 4 bytes a byte of `gbk` and 4 more;
-  // returns the end.
-  static constexpr std::size_t kRoomPerByte = 4;
+  // The same at `out`, with room for kRoomPerByte bytes a byte of `gbk`
+  // and kRoomPerByte more; returns the end.
+  static constexpr std::size_t kRoomPerByte = kMaxUtf8Bytes;
   char* convert(std::string_view gbk, char* out);
 
  private:

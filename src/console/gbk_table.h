@@ -29,7 +29,7 @@ class GbkTable {
   void convert(std::string_view gbk, BlockWriter& out);
   // The same at `out`, which has room for kMaxUtf8 bytes a byte of `gbk`
   // and kMaxUtf8 more; returns the end. For a name, without a copy.
-  static constexpr std::size_t kMaxUtf8 = 4;
+  static constexpr std::size_t kMaxUtf8 = kMaxUtf8Bytes;
   char* convert(std::string_view gbk, char* out);
 
  private:

@@ -27,13 +27,6 @@
 
 namespace byte_scan {
 
-// Whether this build takes the SSE2 paths.
-#ifdef GRADEBOOK_SCAN_SSE2
-inline constexpr bool kSse2 = true;
-#else
-inline constexpr bool kSse2 = false;
-#endif
-
 // ---------------------------------------------------------------------------
 // Padding: the over-read contract as a type.
 
@@ -60,8 +53,6 @@ class PaddedView {
   constexpr std::string_view text() const { return {p_, n_}; }
   // The bytes from `i` (at most size()) on, before the same padding.
   constexpr PaddedView from(std::size_t i) const { return {p_ + i, n_ - i}; }
-  // The first `n` (at most size()): the rest stand for their padding.
-  constexpr PaddedView first(std::size_t n) const { return {p_, n}; }
 
  private:
   friend class PaddedBlock;

@@ -80,8 +80,8 @@ std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts)
     // reaches their end may go on, and is unreadable.
     std::size_t used = 0;
     ParseStatus stop = ParseStatus::end;
-    std::size_t n = parse_records(std::string_view(buf_.data() + pos_, len_ - pos_),
-                                  eof_ && !failed_, out, texts, max, used, stop, form_.encoding);
+    std::size_t n = parse_records(buf_.view(pos_, len_).text(), eof_ && !failed_, out, texts, max,
+                                  used, stop, form_.encoding);
     if (n > 0) {
       pos_ += used;
       count_ += n;
