@@ -229,9 +229,9 @@ inline bool take_minus(const char*& s, std::size_t& n) {
   return negative;
 }
 
-// The whole token of `n` bytes at the start of `s` as a 32-bit integer: an
-// optional minus and up to ten digits; false for anything else. Without
-// branches on the length, which varies from record to record.
+// The whole token of `n` bytes at the start of `token` as a 32-bit
+// integer: an optional minus and up to ten digits; false for anything
+// else. Without branches on the length, which varies from record to record.
 // `canonical` says whether the token is the value's own decimal form: no
 // leading zero, no "-0".
 [[gnu::always_inline]] inline bool whole_int(PaddedView token, std::size_t n, std::int32_t& out,
@@ -256,8 +256,9 @@ inline bool take_minus(const char*& s, std::size_t& n) {
   return true;
 }
 
-// The whole token of `n` bytes at the start of `s` as a score: an optional
-// minus and up to 7 digits with or without a point; false for anything else.
+// The whole token of `n` bytes at the start of `token` as a score: an
+// optional minus and up to 7 digits with or without a point; false for
+// anything else.
 //
 // Such a score is m / 10^k with m < 10^7 and k <= 7, and it becomes the
 // nearest float, as the C library finds it, by way of a double: m times
