@@ -123,13 +123,29 @@ struct ByteClasses {
 };
 
 namespace portable {
+// The high bit of each byte of `x` from `lo` to `hi` (1 to 0x7F both), and
+// of no other: no sum carries out of its byte.
+constexpr std::uint64_t bytes_in(std::uint64_t x, unsigned lo, unsigned hi) {
+  std::uint64_t low = x & ~kHighBits;
+  std::uint64_t at_least = low + (0x80 - lo) * kEachByte;
+  std::uint64_t above = low + (0x7F - hi) * kEachByte;
+  return at_least & ~above & ~x & kHighBits;
+}
+
+// The high bits `m` of a word's bytes as one bit a byte, bit i for byte i:
+// each lands in the top byte, apart from the others.
+constexpr std::uint64_t byte_bits(std::uint64_t m) { return ((m >> 7) * 0x0102040810204080) >> 56; }
+
+// Eight bytes at a time, by the same rules as is_file_space.
 inline ByteClasses classify(const char* p) {
   ByteClasses c;
-  for (unsigned i = 0; i < kChunk; ++i) {
-    const char b = p[i];
-    c.space |= std::uint64_t{is_file_space(b)} << i;
-    c.nul |= std::uint64_t{b == '\0'} << i;
-    c.digit |= std::uint64_t{b >= '0' && b <= '9'} << i;
+  for (unsigned i = 0; i < kChunk; i += 8) {
+    std::uint64_t x = load8(p + i);
+    std::uint64_t space = bytes_in(x, '\t', '\r') | zero_bytes(x ^ (' ' * kEachByte)) |
+                          zero_bytes(x ^ ('\x1a' * kEachByte));
+    c.space |= byte_bits(space) << i;
+    c.nul |= byte_bits(zero_bytes(x)) << i;
+    c.digit |= byte_bits(bytes_in(x, '0', '9')) << i;
   }
   return c;
 }
