@@ -50,7 +50,7 @@ class BandLines {
   // Whether the line went in: false, keeping nothing more, once the
   // budget is spent. A block costs its size, a line its size's entry, and
   // as much again for the room that list may grow into.
-  bool add(ConsoleNames& names, const student& s, const RecordText& t, std::size_t& budget) {
+  bool add(ConsoleNames& names, const student& s, std::size_t& budget) {
     constexpr std::size_t kEntry = 2 * sizeof(std::uint16_t);
     if (blocks_.empty() || kBlock - used_ < kLineRoom) {
       if (budget < kBlock + kEntry) return false;
@@ -61,7 +61,7 @@ class BandLines {
     if (budget < kEntry) return false;
     char* p = blocks_.back().get() + used_;
     // Without its line break, written with the lead and the tail.
-    auto size = static_cast<std::size_t>(names.put_line(p, kKeptLine, s, &t) - p) - 1;
+    auto size = static_cast<std::size_t>(names.put_line(p, kKeptLine, s) - p) - 1;
     sizes_.push_back(static_cast<std::uint16_t>(size));
     used_ += size;
     budget -= kEntry;
@@ -125,9 +125,9 @@ class BandWriter {
     std::memcpy(p, tail_, kTailRoom);
     out_.done(p + tail_size_);
   }
-  void write(const student& s, const RecordText& t) {
+  void write(const student& s) {
     char line[kLineRoom];
-    write(line, static_cast<std::size_t>(names_.put_line(line, kKeptLine, s, &t) - line) - 1);
+    write(line, static_cast<std::size_t>(names_.put_line(line, kKeptLine, s) - line) - 1);
   }
 
  private:
@@ -163,14 +163,14 @@ void subsection(Console& con) {
     std::uint8_t keep_to = kNoBand;  // the bands kept whole: keep_from to keep_to
     std::size_t budget = kKeptBytes;
     std::size_t seen = 0;
-    for_each_shown(*reader, names, [&](const student& s, const RecordText& t) {
+    for_each_shown(*reader, names, [&](const student& s) {
       if (pass > 0 && ++seen > records) return;
-      if (t.band == next && now) {
-        now->write(s, t);
-      } else if (t.band >= keep_from && t.band < keep_to &&
-                 !kept[t.band].add(names, s, t, budget)) {
-        for (std::uint8_t b = t.band; b < keep_to; ++b) kept[b].clear();
-        keep_to = t.band;
+      const std::uint8_t band = s.band();
+      if (band == next && now) {
+        now->write(s);
+      } else if (band >= keep_from && band < keep_to && !kept[band].add(names, s, budget)) {
+        for (std::uint8_t b = band; b < keep_to; ++b) kept[b].clear();
+        keep_to = band;
       }
     });
     if (pass == 0) {
