@@ -56,7 +56,7 @@ class BandLines {
       if (budget < kBlock + kEntry) return false;
       blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
       used_ = 0;
-      budget -= kBlock;
+      take(budget, kBlock);
     }
     if (budget < kEntry) return false;
     char* p = blocks_.back().get() + used_;
@@ -64,13 +64,16 @@ class BandLines {
     auto size = static_cast<std::size_t>(names.put_line(p, kKeptLine, s) - p) - 1;
     sizes_.push_back(static_cast<std::uint16_t>(size));
     used_ += size;
-    budget -= kEntry;
+    take(budget, kEntry);
     return true;
   }
-  void clear() {
+  // Lets every line go, giving what they cost back to `budget`.
+  void clear(std::size_t& budget) {
+    budget += cost_;
     std::vector<std::unique_ptr<char[]>>().swap(blocks_);
     std::vector<std::uint16_t>().swap(sizes_);
     used_ = 0;
+    cost_ = 0;
   }
 
   // Calls `f` on each line in order, kLineRoom readable from its start.
@@ -93,6 +96,12 @@ class BandLines {
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t used_ = 0;  // of the last block
   std::vector<std::uint16_t> sizes_;
+  std::size_t cost_ = 0;  // taken from the budget
+
+  void take(std::size_t& budget, std::size_t bytes) {
+    budget -= bytes;
+    cost_ += bytes;
+  }
 };
 static_assert(kLineRoom < 65536, "a line's size fits its count");
 
@@ -168,9 +177,13 @@ void subsection(Console& con) {
       const std::uint8_t band = s.band();
       if (band == next && now) {
         now->write(s);
-      } else if (band >= keep_from && band < keep_to && !kept[band].add(names, s, budget)) {
-        for (std::uint8_t b = band; b < keep_to; ++b) kept[b].clear();
-        keep_to = band;
+      } else if (band >= keep_from && band < keep_to) {
+        // Out of room: the last band kept goes, to be read again, and gives
+        // its room to the bands before it, this one's included.
+        while (!kept[band].add(names, s, budget)) {
+          kept[--keep_to].clear(budget);
+          if (keep_to == band) break;
+        }
       }
     });
     if (pass == 0) {
@@ -181,7 +194,7 @@ void subsection(Console& con) {
     for (std::uint8_t b = keep_from; b < keep_to; ++b) {
       BandWriter out(names, b);
       kept[b].for_each([&out](const char* line, std::size_t size) { out.write(line, size); });
-      kept[b].clear();
+      kept[b].clear(budget);
     }
     next = keep_to;
   }
