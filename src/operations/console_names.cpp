@@ -25,10 +25,7 @@ void ConsoleNames::show(student* records, std::size_t n) {
   next_whole_ = 0;
   next_whole_at_ = kNoWhole;
   if (!converts_) return;
-  if (shown_rooms_ < n) {
-    shown_names_ = std::make_unique_for_overwrite<char[]>(n * kShownRoom);
-    shown_rooms_ = n;
-  }
+  if (shown_names_.size() < n * kShownRoom) shown_names_.resize(n * kShownRoom);
   // One loop for the batch, each name in its body, as a listing is long.
   for (std::size_t i = 0; i < n; ++i) {
     student& record = records[i];
@@ -94,7 +91,7 @@ char* ConsoleNames::put_from_whole(char* p, const LineLayout& layout, const stud
 void ConsoleNames::put_name(student& record, std::size_t i, std::string_view shown) {
   // The other tokens still stand for the values; the name is the one shown,
   // in a room that a line can copy a whole field from.
-  char* room = shown_names_.get() + i * kShownRoom;
+  char* room = shown_names_.data() + i * kShownRoom;
   std::memcpy(room, shown.data(), shown.size());
   record.set_token(student::kName, room, shown.size());
 }

@@ -18,6 +18,7 @@
 #include "console/encoding.h"
 #include "console/token_reader.h"
 #include "console/utf8_book_names.h"
+#include "records/byte_scan.h"
 #include "records/file_encoding.h"
 #include "records/record_format.h"
 #include "records/record_reader.h"
@@ -58,8 +59,10 @@ class ConsoleNames {
   NameStatus to_store(std::string& name);
 
  private:
-  // Room for one shown name and the fixed-size copy a line makes of it.
-  static constexpr std::size_t kShownRoom = kMaxNameFileBytes + kNameCapacity;
+  // Room for one shown name; the fixed-size copy a line makes of it reads
+  // on into the next room or the block's padding.
+  static constexpr std::size_t kShownRoom = kMaxNameFileBytes;
+  static_assert(kNameCapacity <= byte_scan::kPadding);
   // Makes `shown` record `i`'s name, held in its room.
   void put_name(student& s, std::size_t i, std::string_view shown);
   // put_line() from the next record whose whole line it makes on: a name
@@ -80,8 +83,7 @@ class ConsoleNames {
   bool in_utf8_ = false;
   std::string shown_;  // a UTF-8 file's name as a UTF-8 console shows it
   // The shown names of the last show(), kShownRoom for each record.
-  std::unique_ptr<char[]> shown_names_;
-  std::size_t shown_rooms_ = 0;
+  byte_scan::PaddedBlock shown_names_;
   // The records of the last show() whose whole line put_line() makes, in
   // order, and the first of them not made yet.
   std::vector<const student*> whole_;

@@ -62,7 +62,8 @@ class student {
   // formats write for the values ("%d", "%.1f", "%ld"), so that a line can
   // copy them rather than format the values again. Every token of such a
   // record, the name's too, has kNameCapacity readable bytes from its start
-  // (the reader's padded block), for a fixed-size copy.
+  // (a byte_scan::PaddedView: the reader's block, or the console's shown
+  // names), for a fixed-size copy.
   bool canonical() const { return canonical_; }
 
   // For the readers, which make records from their text.
