@@ -27,6 +27,14 @@ class Utf16Decoder {
 
   // The most bytes decode() writes for `n` bytes in.
   static constexpr std::size_t room(std::size_t n) { return 3 * ((n + kMaxCarry) / 2) + 1; }
+  // The most bytes decode() takes in place: lying anywhere in the last
+  // in_place(size) of `size` bytes at `out`, they are decoded into their
+  // start, the text never reaching a byte not decoded yet. A code unit
+  // gives at most three bytes, the fast copy stores 16 at once: the gap
+  // before them is half their size and a margin.
+  static constexpr std::size_t in_place(std::size_t size) {
+    return size < kInPlaceMargin ? 0 : (size - kInPlaceMargin) / 3 * 2;
+  }
 
   // Writes the UTF-8 of `in` at `out`, which has room(in.size()) bytes,
   // and returns its end. A code unit cut by the end of `in`, and a high
@@ -37,6 +45,7 @@ class Utf16Decoder {
 
  private:
   static constexpr std::size_t kMaxCarry = 3;  // a high surrogate and one byte
+  static constexpr std::size_t kInPlaceMargin = 32;
   // decode() of the `n` bytes at `p`, with nothing carried; sets `used` to
   // the bytes taken (all of them when `last`).
   char* decode_run(const unsigned char* p, std::size_t n, bool last, char* out,
