@@ -15,7 +15,7 @@
 #include "records/file_encoding.h"
 #include "records/number_text.h"
 #include "records/record_format.h"
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 #include "records/record_reader.h"
 #include "records/utf16_text.h"
 #include "support/loaded_book.h"
