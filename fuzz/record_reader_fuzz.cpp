@@ -146,8 +146,8 @@ void check_lines(const Whole& w) {
   FUZZ_CHECK(index == w.records.size());
 }
 
-// As the look-ups and the modify read: the record list's numbers, names,
-// records and out.dat lines are those of the records' values.
+// As the look-ups and the modify read: the numbers, names, records and
+// out.dat lines are those of the records' values.
 void check_list(const Whole& w) {
   auto list = load_book("out.txt");
   FUZZ_CHECK(list.has_value());

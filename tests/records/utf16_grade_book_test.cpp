@@ -1,5 +1,5 @@
-// A grade book saved as UTF-16, read through the reader and the record
-// list: known by its byte-order mark, read as the same book in UTF-8 would
+// A grade book saved as UTF-16, read through the reader and its values:
+// known by its byte-order mark, read as the same book in UTF-8 would
 // be across every block, its names limited as in UTF-8 (31 bytes once in
 // GBK, an unpaired surrogate counting as a character GBK cannot hold), and
 // copied to out.dat in its own UTF-16.
@@ -27,7 +27,7 @@ std::string line_of(const student& s) {
          " " + std::to_string(s.time);
 }
 
-// The grade book `bytes` as the record list loads it, checked against the
+// The grade book `bytes` as the look-ups load it, checked against the
 // reader that streams it.
 Read read_book(const TempDir& dir, const std::string& bytes) {
   dir.write("out.txt", bytes);
