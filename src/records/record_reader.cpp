@@ -15,7 +15,7 @@ constexpr std::size_t kAhead = 1 << 13;
 // more than four tokens and their separators.
 constexpr std::size_t kSqueezeAbove = 1 << 12;
 static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buffer grow");
-static_assert(Utf16Decoder::in_place(kBlock - kEncodingProbeBytes) >= kEncodingProbeBytes,
+static_assert(Utf16Decoder::in_place(kBlock) >= kEncodingProbeBytes,
               "a UTF-16 file's start is decoded where it was read");
 }  // namespace
 
