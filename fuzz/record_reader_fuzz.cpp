@@ -148,7 +148,7 @@ void check_lines(const Whole& w) {
 
 // As the look-ups and the modify read: the numbers, names, records and
 // out.dat lines are those of the records' values.
-void check_list(const Whole& w) {
+void check_values(const Whole& w) {
   auto list = load_book("out.txt");
   FUZZ_CHECK(list.has_value());
   FUZZ_CHECK(list->k() == w.records.size());
@@ -199,6 +199,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check_file(file, form, w);
   check_lines(w);
-  check_list(w);
+  check_values(w);
   return 0;
 }
