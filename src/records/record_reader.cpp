@@ -17,6 +17,9 @@ constexpr std::size_t kSqueezeAbove = 1 << 12;
 static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buffer grow");
 static_assert(Utf16Decoder::in_place(kBlock) >= kEncodingProbeBytes,
               "a UTF-16 file's start is decoded where it was read");
+// A refill has at least half a block of room.
+static_assert(Utf16Decoder::room(Utf16Decoder::in_place(kBlock / 2)) <= kBlock / 2,
+              "the text of a UTF-16 file's bytes fits the room they were read into");
 }  // namespace
 
 std::optional<RecordReader> RecordReader::open(const char* path, bool hashed) {
