@@ -87,13 +87,12 @@ const std::vector<student>& parsed_records() {
 void BM_ParseInMemory(benchmark::State& state) {
   const std::string& text = grade_book();
   std::vector<student> batch(256);
-  std::vector<RecordText> texts(256);
   for (auto _ : state) {
     std::string_view rest = text;
     std::size_t n = 0;
     while (true) {
       std::size_t used = 0;
-      std::size_t got = parse_plain_records(rest, batch.data(), batch.size(), used, texts.data());
+      std::size_t got = parse_plain_records(rest, batch.data(), batch.size(), used);
       if (got == 0) {
         Parsed p = parse_general(rest, true);
         if (p.status != ParseStatus::record) break;
@@ -102,7 +101,6 @@ void BM_ParseInMemory(benchmark::State& state) {
         used = p.used;
       }
       benchmark::DoNotOptimize(batch[got - 1]);
-      benchmark::DoNotOptimize(texts[got - 1]);
       rest.remove_prefix(used);
       n += got;
     }

@@ -21,9 +21,11 @@ constexpr std::size_t kMax = 64;
 constexpr const LineLayout* kLayouts[] = {&kOutTxtLine, &kOutDatLine, &kListingLine, &kLookupLine,
                                           &kBandLine};
 
-std::string line(const LineLayout& layout, const student& s, const RecordText* t) {
+// The line as the readers make it (copied from canonical tokens), or the
+// values formatted.
+std::string line(const LineLayout& layout, const student& s, bool copy) {
   char b[kMaxLineBytes];
-  return std::string(b, put_line(b, layout, s, t));
+  return std::string(b, copy ? put_line(b, layout, s) : put_values_line(b, layout, s));
 }
 
 }  // namespace
@@ -32,37 +34,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<student> fast(kMax);
   std::vector<student> valued(kMax);
-  std::vector<RecordText> texts(kMax);
   std::size_t used = 0;
   std::size_t valued_used = 0;
-  std::size_t n = parse_plain_records(text, fast.data(), kMax, used, texts.data());
-  // Without tokens, every value converted.
-  std::size_t valued_n = parse_plain_records(text, valued.data(), kMax, valued_used);
+  std::size_t n = parse_plain_records(text, fast.data(), kMax, used);
+  // None taken for canonical, every value converted.
+  std::size_t valued_n = parse_plain_records(text, valued.data(), kMax, valued_used, false);
   FUZZ_CHECK(n <= kMax && used <= size && valued_n == n && valued_used == used);
   std::size_t pos = 0;
   for (std::size_t i = 0; i < n; ++i) {
     Parsed p = parse_general(text.substr(pos), true);
     FUZZ_CHECK(p.status == ParseStatus::record);
     const student& v = valued[i];
-    FUZZ_CHECK(v.num == p.rec.num && v.name_view() == p.rec.name_view() && v.time == p.rec.time);
-    FUZZ_CHECK(std::bit_cast<std::uint32_t>(v.score) == std::bit_cast<std::uint32_t>(p.rec.score));
+    FUZZ_CHECK(v.num() == p.rec.num() && v.name() == p.rec.name() && v.time() == p.rec.time());
+    FUZZ_CHECK(std::bit_cast<std::uint32_t>(v.score()) == std::bit_cast<std::uint32_t>(p.rec.score()));
     const student& f = fast[i];
-    FUZZ_CHECK(f.name_view() == p.rec.name_view());
-    const RecordText& t = texts[i];
-    FUZZ_CHECK(t.token[0] == text.data() + pos + p.num_at);
-    FUZZ_CHECK(t.token[1] == text.data() + pos + p.name_at);
-    FUZZ_CHECK(t.size[1] == p.rec.name_size());
-    FUZZ_CHECK(t.band == band_of(p.rec.score));
-    if (t.canonical) {
-      FUZZ_CHECK(number_of_token({t.token[0], t.size[0]}) == p.rec.num);
+    FUZZ_CHECK(f.name() == p.rec.name());
+    // Every token where the general reader found its field, whole.
+    for (unsigned field = 0; field < 4; ++field) {
+      FUZZ_CHECK(f.token(field).data() == p.rec.token(field).data());
+      FUZZ_CHECK(f.token(field).size() == p.rec.token(field).size());
+    }
+    FUZZ_CHECK(f.band() == band_of(p.rec.score()));
+    if (f.canonical()) {
+      FUZZ_CHECK(number_of_token(f.token(student::kNum)) == p.rec.num());
       // The tokens stand for the general reader's values in every layout.
       for (const LineLayout* layout : kLayouts) {
-        FUZZ_CHECK(line(*layout, f, &t) == line(*layout, p.rec, nullptr));
+        FUZZ_CHECK(line(*layout, f, true) == line(*layout, p.rec, false));
       }
+      // And its values, converted when asked for, are the same.
+      FUZZ_CHECK(f.num() == p.rec.num() && f.time() == p.rec.time() &&
+                 std::bit_cast<std::uint32_t>(f.score()) ==
+                     std::bit_cast<std::uint32_t>(p.rec.score()));
     } else {
-      FUZZ_CHECK(f.num == p.rec.num && f.time == p.rec.time &&
-                 std::bit_cast<std::uint32_t>(f.score) ==
-                     std::bit_cast<std::uint32_t>(p.rec.score));
+      FUZZ_CHECK(f.num() == p.rec.num() && f.time() == p.rec.time() &&
+                 std::bit_cast<std::uint32_t>(f.score()) ==
+                     std::bit_cast<std::uint32_t>(p.rec.score()));
     }
     pos += p.used;
   }

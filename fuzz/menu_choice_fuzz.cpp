@@ -64,7 +64,7 @@ void check_out_txt(int choice, bool had, const std::string& before, const FileFo
   Parsed p = parse_general(added, true, form.encoding);
   FUZZ_CHECK(p.status == ParseStatus::record);
   std::string line;
-  append_line(line, out_txt_layout(form.encoding, p.rec.name_view()), p.rec);
+  append_line(line, out_txt_layout(form.encoding, p.rec.name()), p.rec);
   FUZZ_CHECK(line == added);
 }
 
@@ -91,11 +91,11 @@ void check_changed_out_dat(const LoadedBook& list) {
     ++changed;
     Parsed p = parse_general(got, true, list.form.encoding);
     FUZZ_CHECK(p.status == ParseStatus::record);
-    FUZZ_CHECK(p.rec.num == was.num && p.rec.name_view() == was.name_view());
+    FUZZ_CHECK(p.rec.num() == was.num() && p.rec.name() == was.name());
     bool first_by_num = true, first_by_name = true;
     for (std::size_t j = 0; j < i; ++j) {
-      first_by_num = first_by_num && records[j].num != was.num;
-      first_by_name = first_by_name && records[j].name_view() != was.name_view();
+      first_by_num = first_by_num && records[j].num() != was.num();
+      first_by_name = first_by_name && records[j].name() != was.name();
     }
     FUZZ_CHECK(first_by_num || first_by_name);
   }

@@ -23,8 +23,8 @@
 namespace {
 
 bool same(const student& a, const student& b) {
-  return a.num == b.num && a.name_view() == b.name_view() && a.time == b.time &&
-         std::bit_cast<std::uint32_t>(a.score) == std::bit_cast<std::uint32_t>(b.score);
+  return a.num() == b.num() && a.name() == b.name() && a.time() == b.time() &&
+         std::bit_cast<std::uint32_t>(a.score()) == std::bit_cast<std::uint32_t>(b.score());
 }
 
 struct Whole {
@@ -43,16 +43,16 @@ Whole parse_whole(std::string_view file, FileEncoding enc) {
       return w;
     }
     FUZZ_CHECK(p.used > 0 && p.used <= file.size() - pos);
-    std::string_view name = p.rec.name_view();
+    std::string_view name = p.rec.name();
     FUZZ_CHECK(!name.empty() && name_fits(enc, name));
     for (char c : name) FUZZ_CHECK(!is_file_space(c));
     // What the program writes for this record reads back as itself.
     std::string line;
-    append_line(line, out_txt_layout(enc, p.rec.name_view()), p.rec);
+    append_line(line, out_txt_layout(enc, p.rec.name()), p.rec);
     Parsed again = parse_general(line, true, enc);
     FUZZ_CHECK(again.status == ParseStatus::record && again.used == line.size() - 1);
     std::string line_again;
-    append_line(line_again, out_txt_layout(enc, again.rec.name_view()), again.rec);
+    append_line(line_again, out_txt_layout(enc, again.rec.name()), again.rec);
     FUZZ_CHECK(line_again == line);
     w.records.push_back(p.rec);
     pos += p.used;
@@ -120,9 +120,11 @@ void check_file(const std::string& file, const FileForm& form, const Whole& w) {
   FUZZ_CHECK(reader->unreadable() == unreadable);
 }
 
-std::string line(const LineLayout& layout, const student& s, const RecordText* t) {
+// The line as the readers make it (copied from canonical tokens), or the
+// values formatted.
+std::string line(const LineLayout& layout, const student& s, bool copy) {
   char b[kMaxLineBytes];
-  return std::string(b, put_line(b, layout, s, t));
+  return std::string(b, copy ? put_line(b, layout, s) : put_values_line(b, layout, s));
 }
 
 // As the listing and the band report read: with tokens, which make the
@@ -131,15 +133,14 @@ void check_lines(const Whole& w) {
   auto reader = RecordReader::open("out.txt");
   FUZZ_CHECK(reader.has_value());
   student batch[7];
-  RecordText texts[7];
   std::size_t index = 0, want = 7, got;
-  while ((got = reader->read(batch, want, texts)) > 0) {
+  while ((got = reader->read(batch, want)) > 0) {
     for (std::size_t i = 0; i < got; ++i, ++index) {
       FUZZ_CHECK(index < w.records.size());
       const student& r = w.records[index];
-      FUZZ_CHECK(texts[i].band == band_of(r.score));
-      FUZZ_CHECK(line(kListingLine, batch[i], &texts[i]) == line(kListingLine, r, nullptr));
-      FUZZ_CHECK(line(kBandLine, batch[i], &texts[i]) == line(kBandLine, r, nullptr));
+      FUZZ_CHECK(batch[i].band() == band_of(r.score()));
+      FUZZ_CHECK(line(kListingLine, batch[i], true) == line(kListingLine, r, false));
+      FUZZ_CHECK(line(kBandLine, batch[i], true) == line(kBandLine, r, false));
     }
     want = want % 7 + 1;
   }
@@ -155,20 +156,17 @@ void check_values(const Whole& w) {
   FUZZ_CHECK((list->unreadable_at != 0) == (w.last == ParseStatus::unreadable));
   for (std::size_t i = 0; i < list->k(); ++i) {
     const student& r = w.records[i];
-    FUZZ_CHECK(list->num(i) == r.num);
-    for (std::int32_t n : {r.num, r.num / 10, 0, 5, -5}) {
+    FUZZ_CHECK(list->num(i) == r.num());
+    for (std::int32_t n : {r.num(), r.num() / 10, 0, 5, -5}) {
       char key[kMaxIntChars];
       std::string_view k(key, static_cast<std::size_t>(put_int(key, n) - key));
-      FUZZ_CHECK(list->num_is(i, n, k) == (r.num == n));
+      FUZZ_CHECK(list->num_is(i, n, k) == (r.num() == n));
     }
-    FUZZ_CHECK(list->name(i) == r.name_view());
+    FUZZ_CHECK(list->name(i) == r.name());
     FUZZ_CHECK(same(list->record(i), r));
     // As out.dat is written: the tokens where they stand for the values,
-    // else the record read again.
-    RecordText t = list->tokens(i);
-    const std::string dat = t.canonical ? line(kOutDatLine, student{}, &t)
-                                        : line(kOutDatLine, list->record(i), nullptr);
-    FUZZ_CHECK(dat == line(kOutDatLine, r, nullptr));
+    // else the values formatted.
+    FUZZ_CHECK(line(kOutDatLine, list->record(i), true) == line(kOutDatLine, r, false));
   }
 }
 

@@ -21,7 +21,6 @@
 #include "records/file_encoding.h"
 #include "records/record_format.h"
 #include "records/record_reader.h"
-#include "records/record_text.h"
 #include "records/student.h"
 
 class ConsoleNames {
@@ -32,20 +31,20 @@ class ConsoleNames {
   static constexpr std::size_t kLineRoom = kMaxLineBytes + 2 * kMaxNameFileBytes;
 
   // Makes each of the `n` records' names the one the console shows, in
-  // its encoding; their `texts`, if any, then take the name from the
-  // record, which must outlive their use. A name that cannot be shown alone
-  // is left as it is, for put_line() to make its whole line.
-  void show(student* records, RecordText* texts, std::size_t n);
+  // its encoding: a converted name is held here, until the next show(). A
+  // name that cannot be shown alone is left as it is, for put_line() to
+  // make its whole line.
+  void show(student* records, std::size_t n);
   // Writes the line of `s`, one of the records show() was given last, in
   // `layout`, a console's (no name padded), at `p` as the console shows it,
   // and returns its end. The records' lines are made in their order.
-  char* put_line(char* p, const LineLayout& layout, const student& s, const RecordText* t) {
+  char* put_line(char* p, const LineLayout& layout, const student& s) {
     // One comparison a line: no record at or after the next whole line's
     // is made before it.
     if (reinterpret_cast<std::uintptr_t>(&s) >= next_whole_at_) [[unlikely]] {
-      return put_from_whole(p, layout, s, t);
+      return put_from_whole(p, layout, s);
     }
-    return ::put_line(p, layout, s, t);
+    return ::put_line(p, layout, s);
   }
   // A program text in the console's encoding, for one written many times.
   std::string text(std::string_view gbk) { return con_.in_charset(gbk); }
@@ -59,14 +58,15 @@ class ConsoleNames {
   NameStatus to_store(std::string& name);
 
  private:
-  // Puts `shown` into the record as its name; kNameCapacity bytes are
-  // readable at `shown`.
-  static void put_name(student& s, RecordText* t, std::string_view shown);
+  // Room for one shown name and the fixed-size copy a line makes of it.
+  static constexpr std::size_t kShownRoom = kMaxNameFileBytes + kNameCapacity;
+  // Makes `shown` record `i`'s name, held in its room.
+  void put_name(student& s, std::size_t i, std::string_view shown);
   // put_line() from the next record whose whole line it makes on: a name
-  // that cannot be shown alone (too long for the record, or a GBK name
-  // that must be converted with what follows it) is shown with its line.
-  char* put_from_whole(char* p, const LineLayout& layout, const student& s, const RecordText* t);
-  char* put_whole_line(char* p, const LineLayout& layout, const student& s, const RecordText* t);
+  // that cannot be shown alone (too long for its room, or a GBK name that
+  // must be converted with what follows it) is shown with its line.
+  char* put_from_whole(char* p, const LineLayout& layout, const student& s);
+  char* put_whole_line(char* p, const LineLayout& layout, const student& s);
 
   Console& con_;
   FileEncoding encoding_;
@@ -79,6 +79,9 @@ class ConsoleNames {
   std::unique_ptr<encoding::GbkToUtf8> gbk_to_utf8_;
   bool in_utf8_ = false;
   std::string shown_;  // a UTF-8 file's name as a UTF-8 console shows it
+  // The shown names of the last show(), kShownRoom for each record.
+  std::unique_ptr<char[]> shown_names_;
+  std::size_t shown_rooms_ = 0;
   // The records of the last show() whose whole line put_line() makes, in
   // order, and the first of them not made yet.
   std::vector<const student*> whole_;
@@ -88,16 +91,15 @@ class ConsoleNames {
   std::uintptr_t next_whole_at_ = kNoWhole;
 };
 
-// Calls `f(record, text)` on each record `reader` reads, in order, its name
-// as `names` shows it, for `names.put_line`; the listing and the band
-// report read so.
+// Calls `f(record)` on each record `reader` reads, in order, its name as
+// `names` shows it, for `names.put_line`; the listing and the band report
+// read so.
 template <typename F>
 void for_each_shown(RecordReader& reader, ConsoleNames& names, F f) {
   constexpr std::size_t kBatch = 256;
   student batch[kBatch];
-  RecordText texts[kBatch];
-  while (std::size_t n = reader.read(batch, kBatch, texts)) {
-    names.show(batch, texts, n);
-    for (std::size_t i = 0; i < n; ++i) f(batch[i], texts[i]);
+  while (std::size_t n = reader.read(batch, kBatch)) {
+    names.show(batch, n);
+    for (std::size_t i = 0; i < n; ++i) f(batch[i]);
   }
 }

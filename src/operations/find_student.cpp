@@ -1,5 +1,6 @@
 #include "operations/find_student.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "console/dialogue.h"
@@ -10,34 +11,41 @@ Found find_student(Console& con, RecordReader& reader, int way, const FindPrompt
   auto found = [&reader](auto match) {
     constexpr std::size_t kBatch = 256;
     student batch[kBatch];
-    RecordText texts[kBatch];
-    if (!reader.rewind()) return Found{FindStatus::not_found, 0, {}};
+    Found f;
+    f.status = FindStatus::not_found;
+    if (!reader.rewind()) return f;
     std::size_t before = 0;
-    while (std::size_t n = reader.read(batch, kBatch, texts)) {
+    while (std::size_t n = reader.read(batch, kBatch)) {
       for (std::size_t i = 0; i < n; ++i) {
-        if (match(batch[i], texts[i])) {
-          return Found{FindStatus::found, before + i, reader.values(texts[i])};
-        }
+        const student& s = batch[i];
+        if (!match(s)) continue;
+        std::string_view name = s.name();
+        f.name = std::make_unique<char[]>(name.size());
+        std::copy(name.begin(), name.end(), f.name.get());
+        f.status = FindStatus::found;
+        f.at = before + i;
+        f.record = student::of_values(s.num(), {f.name.get(), name.size()}, s.score(), s.time());
+        return f;
       }
       before += n;
     }
-    return Found{FindStatus::not_found, 0, {}};
+    return f;
   };
   if (way == 1) {
     auto num = ask_int(con, prompts.num);
     if (!num) return {};
     char text[kMaxIntChars];
     std::string_view key(text, static_cast<std::size_t>(put_int(text, *num) - text));
-    return found([n = *num, key](const student& s, const RecordText& t) {
+    return found([n = *num, key](const student& s) {
       // A token that stands for its value is the value's own text.
-      return t.canonical ? std::string_view(t.token[0], t.size[0]) == key : s.num == n;
+      return s.canonical() ? s.token(student::kNum) == key : s.num() == n;
     });
   }
   auto name = ask_name(con, prompts.name);
   if (!name) return {};
-  return found([n = names.typed(*name)](const student& s, const RecordText&) {
+  return found([n = names.typed(*name)](const student& s) {
     // The first byte first: most names differ there, without a call.
-    std::string_view shown = s.name_view();
+    std::string_view shown = s.name();
     return shown.size() == n.size() && shown[0] == n[0] && shown == n;
   });
 }

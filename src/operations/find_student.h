@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "console/console.h"
@@ -20,7 +21,10 @@ enum class FindStatus { found, not_found, ended };
 struct Found {
   FindStatus status = FindStatus::ended;
   std::size_t at = 0;  // the first match in file order, from 0, when found
-  student record;      // its every value, its name the file's bytes
+  // Its values, its name the file's bytes, held by `name`: the reader's
+  // block is read again after it is found.
+  student record;
+  std::unique_ptr<char[]> name;
 };
 
 // Way 1 asks for a number, way 2 for a name (whole name, byte for byte,

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr std::size_t kBatch = 256;
-
 // What the add needs to know of the lines already in out.txt.
 struct Existing {
   FileForm form;  // GBK when the file cannot be read (one that allows only writing)
@@ -47,11 +45,7 @@ Existing read_existing(std::optional<InputFile> in) {
   e.readable = true;
   RecordReader reader = RecordReader::over(std::move(*in));
   e.form = reader.form();
-  // With tokens, so that the reader converts no canonical score or time.
-  student batch[kBatch];
-  RecordText texts[kBatch];
-  while (reader.read(batch, kBatch, texts) != 0) {
-  }
+  reader.read_through();
   if (reader.unreadable()) e.unreadable_at = reader.count() + 1;
   e.read_error = reader.read_error();
   return e;
@@ -116,23 +110,19 @@ void input(Console& con) {
   const FileForm& form = checked.existing.form;
   ConsoleNames names(form, con);
 
-  student stu;
   auto num = ask_int(con, texts::kAskNum);
   if (!num) return;
-  stu.num = *num;
   auto name =
       ask_name(con, texts::kAskName, [&names](std::string& n) { return names.to_store(n); });
   if (!name) return;
-  stu.set_name(*name);
   auto score = ask_score(con, texts::kAskScore);
   if (!score) return;
-  stu.score = *score;
   auto time = ask_int(con, texts::kAskTime);
   if (!time) return;
-  stu.time = *time;
+  const student stu = student::of_values(*num, *name, *score, *time);
 
   std::string line;
-  append_line(line, out_txt_layout(form.encoding, stu.name_view()), stu);
+  append_line(line, out_txt_layout(form.encoding, stu.name()), stu);
   if (!can_add || !save(checked, line)) con.write(texts::kAppendFailed);
 
   // The pause: the rest of the time's line goes, then one more Enter.

@@ -45,9 +45,7 @@ void modify(Console& con) {
   if (!score) return;
   auto time = ask_int(con, texts::kModifyAskTime);
   if (!time) return;
-  student changed = f.record;
-  changed.score = *score;
-  changed.time = *time;
+  const student changed = f.record.changed_to(*score, *time);
 
   // out.dat in out.txt's encoding, its names copied as they are; the UTF-8
   // mark is U+FEFF, which a UTF-16 out.dat gets as its own mark.

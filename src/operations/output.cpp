@@ -18,8 +18,8 @@ void output(Console& con) {
   {
     ConsoleNames names(reader->form(), con);
     BlockWriter out(names);
-    for_each_shown(*reader, names, [&out, &names](const student& s, const RecordText& t) {
-      out.done(names.put_line(out.room(ConsoleNames::kLineRoom), kListingLine, s, &t));
+    for_each_shown(*reader, names, [&out, &names](const student& s) {
+      out.done(names.put_line(out.room(ConsoleNames::kLineRoom), kListingLine, s));
     });
   }
   if (reader->unreadable()) warn_unreadable(con, reader->count() + 1, reader->read_error());

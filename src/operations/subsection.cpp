@@ -50,27 +50,30 @@ class BandLines {
   // Whether the line went in: false, keeping nothing more, once the
   // budget is spent. A block costs its size, a line its size's entry, and
   // as much again for the room that list may grow into.
-  bool add(ConsoleNames& names, const student& s, const RecordText& t, std::size_t& budget) {
+  bool add(ConsoleNames& names, const student& s, std::size_t& budget) {
     constexpr std::size_t kEntry = 2 * sizeof(std::uint16_t);
     if (blocks_.empty() || kBlock - used_ < kLineRoom) {
       if (budget < kBlock + kEntry) return false;
       blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
       used_ = 0;
-      budget -= kBlock;
+      take(budget, kBlock);
     }
     if (budget < kEntry) return false;
     char* p = blocks_.back().get() + used_;
     // Without its line break, written with the lead and the tail.
-    auto size = static_cast<std::size_t>(names.put_line(p, kKeptLine, s, &t) - p) - 1;
+    auto size = static_cast<std::size_t>(names.put_line(p, kKeptLine, s) - p) - 1;
     sizes_.push_back(static_cast<std::uint16_t>(size));
     used_ += size;
-    budget -= kEntry;
+    take(budget, kEntry);
     return true;
   }
-  void clear() {
+  // Lets every line go, giving what they cost back to `budget`.
+  void clear(std::size_t& budget) {
+    budget += cost_;
     std::vector<std::unique_ptr<char[]>>().swap(blocks_);
     std::vector<std::uint16_t>().swap(sizes_);
     used_ = 0;
+    cost_ = 0;
   }
 
   // Calls `f` on each line in order, kLineRoom readable from its start.
@@ -93,6 +96,12 @@ class BandLines {
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t used_ = 0;  // of the last block
   std::vector<std::uint16_t> sizes_;
+  std::size_t cost_ = 0;  // taken from the budget
+
+  void take(std::size_t& budget, std::size_t bytes) {
+    budget -= bytes;
+    cost_ += bytes;
+  }
 };
 static_assert(kLineRoom < 65536, "a line's size fits its count");
 
@@ -125,9 +134,9 @@ class BandWriter {
     std::memcpy(p, tail_, kTailRoom);
     out_.done(p + tail_size_);
   }
-  void write(const student& s, const RecordText& t) {
+  void write(const student& s) {
     char line[kLineRoom];
-    write(line, static_cast<std::size_t>(names_.put_line(line, kKeptLine, s, &t) - line) - 1);
+    write(line, static_cast<std::size_t>(names_.put_line(line, kKeptLine, s) - line) - 1);
   }
 
  private:
@@ -163,14 +172,18 @@ void subsection(Console& con) {
     std::uint8_t keep_to = kNoBand;  // the bands kept whole: keep_from to keep_to
     std::size_t budget = kKeptBytes;
     std::size_t seen = 0;
-    for_each_shown(*reader, names, [&](const student& s, const RecordText& t) {
+    for_each_shown(*reader, names, [&](const student& s) {
       if (pass > 0 && ++seen > records) return;
-      if (t.band == next && now) {
-        now->write(s, t);
-      } else if (t.band >= keep_from && t.band < keep_to &&
-                 !kept[t.band].add(names, s, t, budget)) {
-        for (std::uint8_t b = t.band; b < keep_to; ++b) kept[b].clear();
-        keep_to = t.band;
+      const std::uint8_t band = s.band();
+      if (band == next && now) {
+        now->write(s);
+      } else if (band >= keep_from && band < keep_to) {
+        // Out of room: the last band kept goes, to be read again, and gives
+        // its room to the bands before it, this one's included.
+        while (!kept[band].add(names, s, budget)) {
+          kept[--keep_to].clear(budget);
+          if (keep_to == band) break;
+        }
       }
     });
     if (pass == 0) {
@@ -181,7 +194,7 @@ void subsection(Console& con) {
     for (std::uint8_t b = keep_from; b < keep_to; ++b) {
       BandWriter out(names, b);
       kept[b].for_each([&out](const char* line, std::size_t size) { out.write(line, size); });
-      kept[b].clear();
+      kept[b].clear(budget);
     }
     next = keep_to;
   }

@@ -11,14 +11,11 @@ Replaced write_out_dat(const char* path, RecordReader& reader, const PassCheck& 
   {
     constexpr std::size_t kBatch = 256;
     student batch[kBatch];
-    RecordText texts[kBatch];
     BlockWriter out(*file);
     std::size_t i = 0;
-    while (std::size_t n = reader.read(batch, kBatch, texts)) {
+    while (std::size_t n = reader.read(batch, kBatch)) {
       for (std::size_t j = 0; j < n; ++j, ++i) {
-        char* p = out.room(kMaxLineBytes);
-        out.done(i == changed ? put_line(p, kOutDatLine, with)
-                              : put_line(p, kOutDatLine, batch[j], &texts[j]));
+        out.done(put_line(out.room(kMaxLineBytes), kOutDatLine, i == changed ? with : batch[j]));
       }
     }
   }

@@ -13,27 +13,22 @@ inline char* put_fields(char* p, const student& s, const LineLayout& l) {
     p += text.size();
   };
   put(l.lead);
-  p = put_int(p, s.num);
+  p = put_int(p, s.num());
   put(l.sep);
-  // The whole field at once; what follows the name is written over.
-  std::size_t size = s.name_size();
-  std::memcpy(p, s.name.data(), s.name.size());
-  p += size;
+  std::string_view name = s.name();
+  std::size_t size = name.size();
+  put(name);
   if (size < l.name_width) {
     std::memset(p, ' ', l.name_width - size);
     p += l.name_width - size;
   }
   put(l.sep);
-  p = put_score(p, s.score);
+  p = put_score(p, s.score());
   put(l.sep);
-  p = put_int(p, s.time);
+  p = put_int(p, s.time());
   *p++ = '\n';
   return p;
 }
-
-// A line of values, the name's whole field included, stays within
-// kMaxLineBytes.
-static_assert(3 + kMaxIntChars + 2 + sizeof(student{}.name) <= kMaxLineBytes);
 
 }  // namespace
 

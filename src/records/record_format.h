@@ -9,7 +9,6 @@
 
 #include "records/file_encoding.h"
 #include "records/number_text.h"
-#include "records/record_text.h"
 #include "records/student.h"
 
 // What comes before the number, what stands between the fields, and the
@@ -39,37 +38,39 @@ inline LineLayout out_txt_layout(FileEncoding encoding, std::string_view name) {
 // Writes `s`'s line, formatting its values, at `p` and returns its end.
 char* put_values_line(char* p, const LineLayout& layout, const student& s);
 
-// The same line from the record's own tokens in `t`, which stand for its
-// values exactly. Each is copied in one fixed-size piece, the end of which
-// the next field writes over. Inline, so that a listing's loop knows its
-// layout.
-inline char* put_tokens_line(char* p, const LineLayout& l, const RecordText& t) {
+// The same line from the record's own tokens, which stand for its values
+// exactly (student::canonical). Each is copied in one fixed-size piece, the
+// end of which the next field writes over. Inline, so that a listing's loop
+// knows its layout.
+inline char* put_tokens_line(char* p, const LineLayout& l, const student& s) {
   auto put = [&p](std::string_view text) {
     std::memcpy(p, text.data(), text.size());
     p += text.size();
   };
-  auto copy = [&p, &t](unsigned f, std::size_t piece) {
-    std::memcpy(p, t.token[f], piece);
-    p += t.size[f];
+  auto copy = [&p, &s](unsigned f, std::size_t piece) {
+    std::string_view token = s.token(f);
+    std::memcpy(p, token.data(), piece);
+    p += token.size();
   };
+  const std::size_t name_size = s.token(student::kName).size();
   put(l.lead);
-  copy(0, 16);
+  copy(student::kNum, 16);
   put(l.sep);
   // A name shown longer than 31 bytes (in UTF-8 on the console) has only
   // its own bytes to copy.
-  if (t.size[1] > kNameCapacity) [[unlikely]] {
-    put({t.token[1], t.size[1]});
+  if (name_size > kNameCapacity) [[unlikely]] {
+    put(s.name());
   } else {
-    copy(1, kNameCapacity);
+    copy(student::kName, kNameCapacity);
   }
-  if (t.size[1] < l.name_width) {
-    std::memset(p, ' ', l.name_width - t.size[1]);
-    p += l.name_width - t.size[1];
+  if (name_size < l.name_width) {
+    std::memset(p, ' ', l.name_width - name_size);
+    p += l.name_width - name_size;
   }
   put(l.sep);
-  copy(2, 16);
+  copy(student::kScore, 16);
   put(l.sep);
-  copy(3, 16);
+  copy(student::kTime, 16);
   *p++ = '\n';
   return p;
 }
@@ -78,13 +79,11 @@ inline char* put_tokens_line(char* p, const LineLayout& l, const RecordText& t) 
 // the time's piece takes 16 more.
 static_assert(3 + 11 + 2 + kMaxNameFileBytes + 2 + 8 + 2 + 16 <= kMaxLineBytes);
 
-// Writes `s`'s line, ending in '\n', at `p` and returns its end. With `t`
-// and canonical tokens there (the same bytes the formats would write), the
-// tokens are copied rather than the values formatted.
-inline char* put_line(char* p, const LineLayout& layout, const student& s,
-                      const RecordText* t = nullptr) {
-  return t != nullptr && t->canonical ? put_tokens_line(p, layout, *t)
-                                      : put_values_line(p, layout, s);
+// The one function that makes a record's line in a layout, ending in '\n',
+// at `p`, and returns its end: the tokens copied when they are the values'
+// own text, the values formatted otherwise. The same bytes either way.
+inline char* put_line(char* p, const LineLayout& layout, const student& s) {
+  return s.canonical() ? put_tokens_line(p, layout, s) : put_values_line(p, layout, s);
 }
 // Appends the same line to `out`.
 void append_line(std::string& out, const LineLayout& layout, const student& s);

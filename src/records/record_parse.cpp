@@ -261,7 +261,7 @@ std::uint8_t canonical_band(const char* s, unsigned whole) {
 }  // namespace
 
 std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
-                                std::size_t& used, RecordText* texts) {
+                                std::size_t& used, bool find_canonical) {
   used = 0;
   if (text.size() < kChunk + kSlack) return 0;
   std::size_t chunks = std::min((text.size() - kSlack) / kChunk, kMaxChunks);
@@ -301,66 +301,48 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
     const std::uint16_t* e = edges + i;
     student& rec = out[n];
     auto size = [e](unsigned f) { return static_cast<unsigned>(e[2 * f + 1] - e[2 * f]); };
-    // The common record's form is worth checking only for a caller that
-    // copies its tokens; every other reads its values.
-    bool canonical = texts != nullptr && canonical_form(t, e, digits);
+    bool canonical = find_canonical && canonical_form(t, e, digits);
     canonical &= size(1) <= kMaxNameBytes;
     if (canonical) {
       bool num_fits = fits_int32(t + e[0], size(0));
       bool time_fits = fits_int32(t + e[6], size(3));
       canonical = num_fits & time_fits;
     }
-    std::uint8_t band = kNoBand;
     if (canonical) {
       // The common record: its tokens are its values.
-      band = canonical_band(t + e[4], size(2) - 2);
+      rec.set_canonical(canonical_band(t + e[4], size(2) - 2));
     } else {
+      std::int32_t num = 0;
+      float score = 0;
+      std::int32_t time = 0;
       bool num_plain = false;
       bool score_plain = false;
       bool time_plain = false;
-      if (!whole_int(t + e[0], size(0), rec.num, num_plain) || size(1) > kMaxNameBytes ||
-          !whole_score(t + e[4], size(2), rec.score, score_plain) ||
-          !whole_int(t + e[6], size(3), rec.time, time_plain)) {
+      if (!whole_int(t + e[0], size(0), num, num_plain) || size(1) > kMaxNameBytes ||
+          !whole_score(t + e[4], size(2), score, score_plain) ||
+          !whole_int(t + e[6], size(3), time, time_plain)) {
         break;
       }
-      canonical = num_plain & score_plain & time_plain;
-      if (texts != nullptr) band = band_of(rec.score);
+      rec.set_values(num, score, time);
+      // Its own text after all, which a line may copy.
+      if (find_canonical & num_plain & score_plain & time_plain) rec.set_canonical(rec.band());
     }
-    rec.set_name_from(t + e[2], size(1));
-    if (texts != nullptr) {
-      RecordText& x = texts[n];
-      for (unsigned f = 0; f < 4; ++f) {
-        x.token[f] = t + e[2 * f];
-        x.size[f] = static_cast<std::uint8_t>(size(f));
-      }
-      x.canonical = canonical;
-      x.band = band;
-    }
+    for (unsigned f = 0; f < 4; ++f) rec.set_token(f, t + e[2 * f], size(f));
     used = e[7];
   }
   return n;
 }
 
-std::size_t parse_records(std::string_view buf, bool at_eof, student* out, RecordText* texts,
-                          std::size_t max, std::size_t& used, ParseStatus& stop,
-                          FileEncoding encoding) {
+std::size_t parse_records(std::string_view buf, bool at_eof, student* out, std::size_t max,
+                          std::size_t& used, ParseStatus& stop, FileEncoding encoding) {
   // One record needs no more than a few chunks classified.
-  std::size_t n =
-      parse_plain_records(max == 1 ? buf.substr(0, 4 * kChunk) : buf, out, max, used, texts);
+  std::size_t n = parse_plain_records(max == 1 ? buf.substr(0, 4 * kChunk) : buf, out, max, used);
   if (n > 0) return n;
   Parsed p = parse_general(buf, at_eof, encoding);
   used = p.used;
   stop = p.status;
   if (p.status != ParseStatus::record) return 0;
   out[0] = p.rec;
-  if (texts == nullptr) return 1;
-  // Only the number's and the name's places are kept: the record is not
-  // canonical, so no line copies its tokens.
-  texts[0] = RecordText{};
-  texts[0].token[0] = buf.data() + p.num_at;
-  texts[0].token[1] = buf.data() + p.name_at;
-  texts[0].size[1] = static_cast<std::uint8_t>(p.rec.name_size());
-  texts[0].band = band_of(p.rec.score);
   return 1;
 }
 
@@ -397,28 +379,29 @@ Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding) {
     return stop(s);
   }
   std::string_view name = buf.substr(pos, end - pos);
-  p.name_at = pos;
   if (!name_fits(encoding, name) || name.find('\0') != std::string_view::npos) {
     return stop(ParseStatus::unreadable);
   }
   pos = end;
 
   if (auto s = field(false, kMaxNumberBytes, end); s != ParseStatus::record) return stop(s);
+  const std::size_t score_at = pos;
   auto score = scan_float(buf.substr(pos, end - pos), FloatSyntax::c_library);
   if (score.status != ScanStatus::ok) return stop(ParseStatus::unreadable);
   pos += score.length;
 
   if (auto s = field(false, kMaxNumberBytes, end); s != ParseStatus::record) return stop(s);
+  const std::size_t time_at = pos;
   auto time = scan_int(buf.substr(pos, end - pos));
   if (time.status != ScanStatus::ok) return stop(ParseStatus::unreadable);
   pos += time.length;
 
   p.status = ParseStatus::record;
-  p.num_at = start;
-  p.rec.num = num.value;
-  p.rec.set_name(name);
-  p.rec.score = score.value;
-  p.rec.time = time.value;
+  p.rec.set_values(num.value, score.value, time.value);
+  p.rec.set_token(student::kNum, buf.data() + start, num.length);
+  p.rec.set_token(student::kName, name.data(), name.size());
+  p.rec.set_token(student::kScore, buf.data() + score_at, score.length);
+  p.rec.set_token(student::kTime, buf.data() + time_at, time.length);
   p.used = pos;
   return p;
 }

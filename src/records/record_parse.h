@@ -19,7 +19,6 @@
 
 #include "records/file_encoding.h"
 #include "records/number_text.h"
-#include "records/record_text.h"
 #include "records/student.h"
 
 // Whitespace between the fields of out.txt.
@@ -35,15 +34,14 @@ enum class ParseStatus {
 
 // The records at the start of `buf`, as many as come at once: a run of
 // common records by the fast reader, or one record by the general one,
-// into `out` and, unless it is null, `texts` (room for `max`, at least 1);
-// every record's number and name are in `texts`, canonical or not, and its
-// band. With `texts`, a record whose tokens are canonical has only its
-// name in `out`: its tokens stand for its number, score and time, which are
-// not converted (RecordReader::values converts them). Returns how many and
-// sets `used` to the bytes they took. 0 when no record
-// comes: `stop` says why (with need_more, `used` bytes of whitespace before the next record may be
-// dropped). `at_eof` says that `buf` holds everything that is left of the file; `encoding` is the
-// file's, which sets what a name may be (name_fits).
-std::size_t parse_records(std::string_view buf, bool at_eof, student* out, RecordText* texts,
-                          std::size_t max, std::size_t& used, ParseStatus& stop,
+// into `out` (room for `max`, at least 1). Each record views its tokens in
+// `buf`; one whose tokens are its values' own text (student::canonical)
+// has its values converted only when asked for. Returns how many and sets
+// `used` to the bytes they took. 0 when no record comes: `stop` says why
+// (with need_more, `used` bytes of whitespace before the next record may be
+// dropped). `at_eof` says that `buf` holds everything that is left of the
+// file; `encoding` is the file's, which sets what a name may be
+// (name_fits).
+std::size_t parse_records(std::string_view buf, bool at_eof, student* out, std::size_t max,
+                          std::size_t& used, ParseStatus& stop,
                           FileEncoding encoding = FileEncoding::gbk);

@@ -10,16 +10,12 @@
 #include <string_view>
 
 #include "records/record_parse.h"
-#include "records/record_text.h"
 #include "records/student.h"
 
 struct Parsed {
   ParseStatus status = ParseStatus::end;
-  student rec;
+  student rec;  // its tokens in `buf`, its values converted
   std::size_t used = 0;
-  // With a record: where its number and its name start in `buf`.
-  std::size_t num_at = 0;
-  std::size_t name_at = 0;
 };
 
 // The general reader alone, which decides every record the way fscanf
@@ -47,9 +43,8 @@ ByteClasses classify(const char* p);
 // parse_general would read them. The names it takes, 31 bytes at most,
 // fit a file of either encoding.
 //
-// With `texts` (room for `max`), also where each record's tokens lie in
-// `text` and its band; then a record whose tokens are canonical has only
-// its name in `out`, its values being its tokens. Without, every value is
-// in `out`.
+// Each record views its tokens in `text`; one whose tokens are its values'
+// own text (student::canonical) is not converted. With `find_canonical`
+// false, no record is taken for canonical: every value is converted.
 std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
-                                std::size_t& used, RecordText* texts = nullptr);
+                                std::size_t& used, bool find_canonical = true);

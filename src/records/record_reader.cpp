@@ -50,22 +50,9 @@ bool RecordReader::rewind() {
 bool RecordReader::read_through() {
   constexpr std::size_t kBatch = 256;
   student batch[kBatch];
-  RecordText texts[kBatch];
-  while (read(batch, kBatch, texts) != 0) {
+  while (read(batch, kBatch) != 0) {
   }
   return !unreadable_;
-}
-
-student RecordReader::values(const RecordText& text) const {
-  // The record read again from where it starts, by a reader that gives
-  // every value; it was read whole from these bytes, so it is again.
-  const char* from = text.token[0];
-  student s;
-  std::size_t used = 0;
-  ParseStatus stop = ParseStatus::end;
-  parse_records(std::string_view(from, static_cast<std::size_t>(buf_.data() + len_ - from)),
-                eof_ && !failed_, &s, nullptr, 1, used, stop, form_.encoding);
-  return s;
 }
 
 void RecordReader::start() {
@@ -87,7 +74,7 @@ void RecordReader::start() {
   }
 }
 
-std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts) {
+std::size_t RecordReader::read(student* out, std::size_t max) {
   if (stopped_) return 0;
   if (len_ - pos_ < kAhead && !eof_) refill();
   while (true) {
@@ -96,7 +83,7 @@ std::size_t RecordReader::read(student* out, std::size_t max, RecordText* texts)
     std::size_t used = 0;
     ParseStatus stop = ParseStatus::end;
     std::size_t n = parse_records(std::string_view(buf_.data() + pos_, len_ - pos_),
-                                  eof_ && !failed_, out, texts, max, used, stop, form_.encoding);
+                                  eof_ && !failed_, out, max, used, stop, form_.encoding);
     if (n > 0) {
       pos_ += used;
       count_ += n;

@@ -18,7 +18,6 @@
 
 #include "platform/platform.h"
 #include "records/file_encoding.h"
-#include "records/record_text.h"
 #include "records/stream_hash.h"
 #include "records/student.h"
 #include "records/utf16_text.h"
@@ -39,11 +38,10 @@ class RecordReader {
   const FileForm& form() const { return form_; }
 
   // Reads the next records into `out`, up to `max` (at least 1) of them;
-  // returns how many, 0 once the file ends or a record cannot be read.
-  // With `texts` (room for `max`), also each record's tokens, which stay
-  // valid until the next read; so do the names of more than 31 bytes (a
-  // UTF-8 file's), which the records refer to where they lie.
-  std::size_t read(student* out, std::size_t max, RecordText* texts = nullptr);
+  // returns how many, 0 once the file ends or a record cannot be read. The
+  // records view their tokens in the reader's block: valid until the next
+  // read.
+  std::size_t read(student* out, std::size_t max);
   // Reads every record left, keeping none: a check of the whole file, which
   // then has count() records (and hash()). False when an unreadable record
   // (or a read error) stopped it.
@@ -53,10 +51,6 @@ class RecordReader {
   bool unreadable() const { return unreadable_; }
   // And whether that was a read error rather than the file's text.
   bool read_error() const { return read_error_; }
-
-  // Every value of a record `read` gave with `text`, converted now, while
-  // its text is still at hand (until the next read).
-  student values(const RecordText& text) const;
 
   // Records read so far.
   std::size_t count() const { return count_; }

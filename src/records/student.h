@@ -1,9 +1,8 @@
 // The one record the grade book keeps: a student's C-language score.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 // A name holds 1 to 31 bytes of GBK without whitespace or NUL, as the
@@ -11,34 +10,94 @@
 // to 62 bytes (records/file_encoding.h).
 inline constexpr std::size_t kMaxNameBytes = 31;
 inline constexpr std::size_t kMaxNameFileBytes = 2 * kMaxNameBytes;
-// The bytes a name of up to 31 is copied in, in one fixed-size piece.
+// The bytes a token of up to 31 is copied in, in one fixed-size piece.
 inline constexpr std::size_t kNameCapacity = kMaxNameBytes + 1;
 
-struct student {
-  std::int32_t num = 0;
-  // The name, its terminating zero, and room for a fixed-size copy.
-  std::array<char, kMaxNameFileBytes + 2> name{};
-  float score = 0;
-  std::int32_t time = 0;
-  std::uint8_t name_length = 0;
+// The score bands of the band report, highest first: 90 and above, 80,
+// 60, below 60. A NaN score fails every test and so stands in no band.
+inline constexpr std::uint8_t kNoBand = 4;
+constexpr std::uint8_t band_of(float score) {
+  if (score >= 90.0f) return 0;
+  if (score >= 80.0f) return 1;
+  if (score >= 60.0f) return 2;
+  if (score < 60.0f) return 3;
+  return kNoBand;
+}
 
-  std::size_t name_size() const { return name_length; }
-  std::string_view name_view() const { return {name.data(), name_length}; }
-  // The caller has checked that `n` fits a file's name and holds no NUL.
-  void set_name(std::string_view n) {
-    std::memcpy(name.data(), n.data(), n.size());
-    name[n.size()] = '\0';
-    name_length = static_cast<std::uint8_t>(n.size());
+// A record: its four tokens, num, name, score and time, as they stand in
+// the text that holds its line, and its values, converted from them when
+// asked for. A record read from out.txt views the reader's block and is
+// valid until the next read; one made from its values views the name it was
+// given, and has no other tokens.
+class student {
+ public:
+  enum Field : unsigned { kNum = 0, kName = 1, kScore = 2, kTime = 3 };
+
+  student() = default;
+  // A record of these values, the working record `stu` or a changed one;
+  // `name` fits a file, holds no NUL and outlives the record.
+  static student of_values(std::int32_t num, std::string_view name, float score,
+                           std::int32_t time) {
+    student s;
+    s.set_values(num, score, time);
+    s.set_token(kName, name.data(), name.size());
+    return s;
   }
-  // The same for the first `n` (at most 31) bytes at `p`, where
-  // kNameCapacity bytes are readable: one fixed-size copy.
-  void set_name_from(const char* p, std::size_t n) {
-    std::memcpy(name.data(), p, kNameCapacity);
-    name[n] = '\0';
-    name_length = static_cast<std::uint8_t>(n);
+
+  // The same record with another score and time: a modify's change.
+  student changed_to(float score, std::int32_t time) const {
+    return of_values(num(), name(), score, time);
   }
+
+  std::int32_t num() const { return canonical_ ? num_of_token() : num_; }
+  std::string_view name() const { return token(kName); }
+  float score() const { return canonical_ ? score_of_token() : score_; }
+  std::int32_t time() const { return canonical_ ? time_of_token() : time_; }
+  // The band of its score (band_of), found as it was read.
+  std::uint8_t band() const { return band_; }
+
+  // The token of a field as it stands in the text.
+  std::string_view token(unsigned f) const { return {token_[f], size_[f]}; }
+  // Whether the number, score and time tokens are exactly what the
+  // formats write for the values ("%d", "%.1f", "%ld"), so that a line can
+  // copy them rather than format the values again. Every token of such a
+  // record, the name's too, has kNameCapacity readable bytes from its start
+  // (the reader's padded block), for a fixed-size copy.
+  bool canonical() const { return canonical_; }
+
+  // For the readers, which make records from their text.
+  void set_token(unsigned f, const char* p, std::size_t n) {
+    token_[f] = p;
+    size_[f] = static_cast<std::uint8_t>(n);
+  }
+  // Tokens that are the values' own text, and the band of the score.
+  void set_canonical(std::uint8_t band) {
+    canonical_ = true;
+    band_ = band;
+  }
+  // The values as read from tokens that are not their own text.
+  void set_values(std::int32_t num, float score, std::int32_t time) {
+    canonical_ = false;
+    num_ = num;
+    score_ = score;
+    time_ = time;
+    band_ = band_of(score);
+  }
+
+ private:
+  std::int32_t num_of_token() const;
+  float score_of_token() const;
+  std::int32_t time_of_token() const;
+
+  const char* token_[4] = {"", "", "", ""};
+  std::uint8_t size_[4] = {};
+  bool canonical_ = false;
+  std::uint8_t band_ = kNoBand;
+  // The values of a record whose tokens are not their own text.
+  std::int32_t num_ = 0;
+  float score_ = 0;
+  std::int32_t time_ = 0;
 };
-static_assert(kMaxNameFileBytes + 2 >= kNameCapacity);
 
 // The grade book and its modified copy, in the current directory.
 inline constexpr const char* kOutTxt = "out.txt";

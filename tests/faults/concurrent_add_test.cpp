@@ -63,11 +63,11 @@ TEST(ConcurrentAdds, EveryRecordOnALineOfItsOwn) {
   for (std::string line; std::getline(lines, line);) {
     auto rec = well_formed_out_txt_line(line + "\n");
     ASSERT_TRUE(rec) << "line " << count + 2 << " is not one record: " << line;
-    int w = rec->time, i = rec->num - w * 1000;
+    int w = rec->time(), i = rec->num() - w * 1000;
     // Appended, not "w" + std::to_string(w): g++ 12 warns falsely (-Wrestrict) on that.
     std::string name = "w";
     name += std::to_string(w) + "r" + std::to_string(i);
-    ASSERT_EQ(rec->name_view(), name) << line;
+    ASSERT_EQ(rec->name(), name) << line;
     ASSERT_EQ(i, next_of_writer[w]++) << "record lost or repeated: " << line;
     ++count;
   }

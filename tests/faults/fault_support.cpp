@@ -113,5 +113,6 @@ std::optional<student> well_formed_out_txt_line(std::string_view line) {
   std::string again;
   append_line(again, kOutTxtLine, p.rec);
   if (again != line) return std::nullopt;
-  return p.rec;
+  // Its name kept, as `line` may not outlive the record.
+  return make_student(p.rec.num(), p.rec.name(), p.rec.score(), p.rec.time());
 }

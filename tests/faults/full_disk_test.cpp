@@ -81,11 +81,10 @@ struct Book {
   std::string new_dat;  // out.dat of kModifyInput
   Book() {
     std::vector<student> changed = records;
-    changed[2].score = 3;
+    changed[2] = changed[2].changed_to(3, changed[2].time());
     old_dat = out_dat_of(changed);
     changed = records;
-    changed[6].score = 99;
-    changed[6].time = 9;
+    changed[6] = changed[6].changed_to(99, 9);
     new_dat = out_dat_of(changed);
   }
   // out.txt and the earlier out.dat.

@@ -416,8 +416,7 @@ TEST(SignalDuringModify, IgnoredHangUpLetsTheChangeBeSaved) {
   std::vector<student> records = numbered_records(kBigBook);
   dir.write("out.txt", out_txt_of(records));
   const std::string input = "3\n1\n" + std::to_string(kBigBook) + "\n77\n8\n";
-  records.back().score = 77;
-  records.back().time = 8;
+  records.back() = records.back().changed_to(77, 8);
   const std::string changed = out_dat_of(records);
   Launch how;
   how.ignored_signals = {SIGHUP};

@@ -159,8 +159,8 @@ TEST(RandomAnswers, RunEndsAndFilesChangeOnlyAsAllowed) {
         ++changed;
         Parsed a = parse_general(line, true), b = parse_general(now, true);
         EXPECT_EQ(b.status, ParseStatus::record);
-        EXPECT_EQ(b.rec.num, a.rec.num);
-        EXPECT_EQ(b.rec.name_view(), a.rec.name_view());
+        EXPECT_EQ(b.rec.num(), a.rec.num());
+        EXPECT_EQ(b.rec.name(), a.rec.name());
       }
       EXPECT_EQ(got.peek(), EOF) << "out.dat holds too many lines";
       EXPECT_LE(changed, 1);

@@ -46,12 +46,10 @@ TEST(KilledWhileWritingOutDat, OutDatIsOldOrNewNeverAMix) {
   std::vector<student> records = numbered_records(kRecords);
   dir.write("out.txt", out_txt_of(records));
   std::vector<student> changed = records;
-  changed.front().score = 11;
-  changed.front().time = 11;
+  changed.front() = changed.front().changed_to(11, 11);
   const std::string old_dat = out_dat_of(changed);
   changed = records;
-  changed.back().score = 77;
-  changed.back().time = 8;
+  changed.back() = changed.back().changed_to(77, 8);
   const std::string new_dat = out_dat_of(changed);
   const std::string old_input = "3\n1\n1\n11\n11\n";
   const std::string new_input = "3\n1\n" + std::to_string(kRecords) + "\n77\n8\n";

@@ -39,7 +39,7 @@ struct Reading {
   // The first record numbered `num`, if any.
   const student* find(std::int32_t num) const {
     for (const student& s : records) {
-      if (s.num == num) return &s;
+      if (s.num() == num) return &s;
     }
     return nullptr;
   }
@@ -63,7 +63,7 @@ void expect_reading_operations(const TempDir& dir, const std::string& file,
   for (const student& s : reading.records) append_line(listed, kListingLine, s);
   expect_run(dir, "2\n", listed + reading.warning());
 
-  std::int32_t num = reading.records.empty() ? 1 : reading.records.back().num;
+  std::int32_t num = reading.records.empty() ? 1 : reading.records.back().num();
   const student* found = reading.find(num);
   std::string looked = reading.warning() + gbk(kLookWay);
   if (found) {
@@ -82,9 +82,8 @@ void expect_reading_operations(const TempDir& dir, const std::string& file,
     expect_run(dir, modify_input, gbk(kModifyByNumber + "修改成功\n"));
     std::vector<student> changed = reading.records;
     for (student& s : changed) {
-      if (s.num != num) continue;
-      s.score = 50;
-      s.time = 5;
+      if (s.num() != num) continue;
+      s = s.changed_to(50, 5);
       break;
     }
     EXPECT_EQ(dir.read("out.dat"), out_dat_of(changed));

@@ -66,11 +66,11 @@ std::string shown(FileEncoding encoding, Console& con, const std::vector<Name>& 
     EXPECT_EQ(n.bytes.find('?'), std::string::npos) << n.what;
     records.push_back(make_student(7, n.bytes, n.score, 3));
   }
-  console_names.show(records.data(), nullptr, records.size());
+  console_names.show(records.data(), records.size());
   std::string lines;
   for (const student& s : records) {
     char line[ConsoleNames::kLineRoom];
-    lines.append(line, console_names.put_line(line, layout, s, nullptr));
+    lines.append(line, console_names.put_line(line, layout, s));
   }
   console_names.write(lines);
   return lines;
@@ -183,12 +183,12 @@ TEST(ConsoleNamesOnUtf8Console, RecordsPassedByLeaveTheOthersLinesAsAlone) {
     ConsoleNames names(FileForm{FileEncoding::gbk, false}, together);
     std::vector<student> records;
     for (const Name& n : batch) records.push_back(make_student(7, n.bytes, n.score, 3));
-    names.show(records.data(), nullptr, records.size());
+    names.show(records.data(), records.size());
     std::string lines;
     for (const student& s : records) {
-      if (std::isnan(s.score)) continue;
+      if (std::isnan(s.score())) continue;
       char line[ConsoleNames::kLineRoom];
-      lines.append(line, names.put_line(line, layout, s, nullptr));
+      lines.append(line, names.put_line(line, layout, s));
     }
     names.write(lines);
     EXPECT_EQ(together.out, alone.out) << layout.lead.size() << layout.sep;

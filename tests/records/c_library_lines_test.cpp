@@ -70,9 +70,11 @@ int c_band(float score) {
   return 4;
 }
 
-std::string line(const LineLayout& layout, const student& s, const RecordText* t) {
+// The record's line as the readers make it (its tokens copied where they
+// are its values' own text) or, without `copy`, its values formatted.
+std::string line(const LineLayout& layout, const student& s, bool copy) {
   char b[kMaxLineBytes];
-  return std::string(b, put_line(b, layout, s, t));
+  return std::string(b, copy ? put_line(b, layout, s) : put_values_line(b, layout, s));
 }
 
 // Tokens of each field: ones that are their value's own text, and ones
@@ -158,17 +160,13 @@ void expect_c_lines(const std::string& book, std::size_t want_records, std::stri
     auto reader = RecordReader::open(path.c_str());
     ASSERT_TRUE(reader);
     std::vector<student> batch(256);
-    std::vector<RecordText> texts(256);
     std::size_t i = 0, want = 1;
-    while (std::size_t n = reader->read(batch.data(), want, with_tokens ? texts.data() : nullptr)) {
+    while (std::size_t n = reader->read(batch.data(), want)) {
       for (std::size_t k = 0; k < n; ++k, ++i) {
         ASSERT_LT(i, c.size());
-        const RecordText* t = with_tokens ? &texts[k] : nullptr;
-        ASSERT_EQ(line(kListingLine, batch[k], t), c_listing(c[i])) << "record " << i;
-        ASSERT_EQ(line(kBandLine, batch[k], t), c_band_line(c[i])) << "record " << i;
-        if (with_tokens) {
-          ASSERT_EQ(texts[k].band, c_band(c[i].score)) << "record " << i;
-        }
+        ASSERT_EQ(line(kListingLine, batch[k], with_tokens), c_listing(c[i])) << "record " << i;
+        ASSERT_EQ(line(kBandLine, batch[k], with_tokens), c_band_line(c[i])) << "record " << i;
+        ASSERT_EQ(batch[k].band(), c_band(c[i].score)) << "record " << i;
       }
       want = want == 1 ? 256 : want == 256 ? 7 : 1;
     }
@@ -192,14 +190,11 @@ void expect_c_lines(const std::string& book, std::size_t want_records, std::stri
           << "record " << i << " key " << key;
     }
     ASSERT_EQ(list->name(i), std::string_view(c[i].name)) << "record " << i;
-    ASSERT_EQ(line(kLookupLine, list->record(i), nullptr), c_lookup(c[i])) << "record " << i;
-    // As out.dat is written: the tokens where they stand for the values,
-    // else the record read again.
-    RecordText t = list->tokens(i);
-    ASSERT_EQ(t.canonical ? line(kOutDatLine, student{}, &t)
-                          : line(kOutDatLine, list->record(i), nullptr),
-              c_out_dat(c[i]))
-        << "record " << i;
+    ASSERT_EQ(line(kLookupLine, list->record(i), false), c_lookup(c[i])) << "record " << i;
+    // As out.dat is written: the tokens where they stand for the values;
+    // and the values formatted.
+    ASSERT_EQ(line(kOutDatLine, list->record(i), true), c_out_dat(c[i])) << "record " << i;
+    ASSERT_EQ(line(kOutDatLine, list->record(i), false), c_out_dat(c[i])) << "record " << i;
   }
 }
 

@@ -44,20 +44,23 @@ struct Lines {
   std::string out_dat, listing, lookup, band;
 };
 
+// The lines of the record's values, formatted.
 Lines formatted(const student& s) {
+  char b[kMaxLineBytes];
+  return {std::string(written(b, put_values_line(b, kOutDatLine, s))),
+          std::string(written(b, put_values_line(b, kListingLine, s))),
+          std::string(written(b, put_values_line(b, kLookupLine, s))),
+          std::string(written(b, put_values_line(b, kBandLine, s)))};
+}
+
+// The lines as every reader makes them: copied from a canonical record's
+// tokens.
+Lines from_text(const student& s) {
   char b[kMaxLineBytes];
   return {std::string(written(b, put_line(b, kOutDatLine, s))),
           std::string(written(b, put_line(b, kListingLine, s))),
           std::string(written(b, put_line(b, kLookupLine, s))),
           std::string(written(b, put_line(b, kBandLine, s)))};
-}
-
-Lines from_text(const student& s, const RecordText& t) {
-  char b[kMaxLineBytes];
-  return {std::string(written(b, put_line(b, kOutDatLine, s, &t))),
-          std::string(written(b, put_line(b, kListingLine, s, &t))),
-          std::string(written(b, put_line(b, kLookupLine, s, &t))),
-          std::string(written(b, put_line(b, kBandLine, s, &t)))};
 }
 
 std::string int_text(std::int32_t v) {
@@ -83,28 +86,30 @@ const std::vector<std::string> kScores = {
 const std::vector<std::string> kNames = {"a", "zz", "abcd", "Abcdefghijklmnopqrstuvwxyz01234"};
 const std::vector<std::string> kBreaks = {" ", "  ", "\t", "\n", "\r\n", "   \n"};
 
-// Records read as the record reader reads them: runs of plain records with
-// their tokens, the general reader between them. Each record's values are
-// the general reader's (the fast one converts no canonical value), checked
-// against what the fast one gives: number, name and band.
-void read_all(std::string_view text, std::vector<student>& recs, std::vector<RecordText>& texts) {
+// Records read as the record reader reads them: runs of plain records by
+// the fast reader, the general reader between them. `recs` gets each
+// record's values as the general reader converts them, `texts` the record
+// the readers give (the fast one's, its canonical values not converted),
+// `fast` whether the fast reader gave it; the two are checked to agree on
+// number, name and band.
+void read_all(std::string_view text, std::vector<student>& recs, std::vector<student>& texts,
+              std::vector<bool>* fast = nullptr) {
   std::size_t pos = 0;
   std::vector<student> batch(64);
-  std::vector<RecordText> batch_texts(64);
   while (true) {
     std::size_t used = 0;
-    std::size_t n =
-        parse_plain_records(text.substr(pos), batch.data(), batch.size(), used, batch_texts.data());
+    std::size_t n = parse_plain_records(text.substr(pos), batch.data(), batch.size(), used);
     std::size_t end = pos + used;
     for (std::size_t i = 0; i < n; ++i) {
       Parsed p = parse_general(text.substr(pos), true);
       ASSERT_EQ(p.status, ParseStatus::record);
-      const RecordText& t = batch_texts[i];
-      ASSERT_EQ(t.canonical ? number_of_token({t.token[0], t.size[0]}) : batch[i].num, p.rec.num);
-      ASSERT_EQ(batch[i].name_view(), p.rec.name_view());
-      ASSERT_EQ(batch_texts[i].band, band_of(p.rec.score));
+      const student& t = batch[i];
+      ASSERT_EQ(t.canonical() ? number_of_token(t.token(student::kNum)) : t.num(), p.rec.num());
+      ASSERT_EQ(t.name(), p.rec.name());
+      ASSERT_EQ(t.band(), band_of(p.rec.score()));
       recs.push_back(p.rec);
-      texts.push_back(batch_texts[i]);
+      texts.push_back(t);
+      if (fast != nullptr) fast->push_back(true);
       pos += p.used;
     }
     if (n > 0) {
@@ -114,7 +119,8 @@ void read_all(std::string_view text, std::vector<student>& recs, std::vector<Rec
     Parsed p = parse_general(text.substr(pos), true);
     if (p.status != ParseStatus::record) return;
     recs.push_back(p.rec);
-    texts.push_back(RecordText{});
+    texts.push_back(p.rec);
+    if (fast != nullptr) fast->push_back(false);
     pos += p.used;
   }
 }
@@ -141,29 +147,34 @@ TEST(CopiedLines, EqualTheFormattedLinesForRandomCanonicalAndNearCanonicalTokens
   }
 
   std::vector<student> recs;
-  std::vector<RecordText> texts;
-  ASSERT_NO_FATAL_FAILURE(read_all(text, recs, texts));
+  std::vector<student> texts;
+  std::vector<bool> fast;
+  ASSERT_NO_FATAL_FAILURE(read_all(text, recs, texts, &fast));
   ASSERT_GT(recs.size(), 10000u);
   std::size_t copied = 0;
   for (std::size_t i = 0; i < recs.size(); ++i) {
     const student& s = recs[i];
-    const RecordText& t = texts[i];
+    const student& t = texts[i];
     Lines want = formatted(s);
-    Lines got = from_text(s, t);
+    Lines got = from_text(t);
     ASSERT_EQ(got.out_dat, want.out_dat) << "record " << i;
     ASSERT_EQ(got.listing, want.listing) << "record " << i;
     ASSERT_EQ(got.lookup, want.lookup) << "record " << i;
     ASSERT_EQ(got.band, want.band) << "record " << i;
-    if (t.token[0] == nullptr) continue;
+    if (!fast[i]) continue;
     // A plain record is copied when its tokens are its values' own forms,
     // scores of up to 5 integer digits, and only then.
-    auto token = [&t](unsigned f) { return std::string_view(t.token[f], t.size[f]); };
-    bool own_form = token(0) == int_text(s.num) && token(2) == score_text(s.score) &&
-                    token(3) == int_text(s.time);
+    auto token = [&t](unsigned f) { return t.token(f); };
+    bool own_form = token(0) == int_text(s.num()) && token(2) == score_text(s.score()) &&
+                    token(3) == int_text(s.time());
     bool short_score = token(2).size() - (token(2)[0] == '-') <= 7;
-    ASSERT_EQ(t.canonical, own_form && short_score)
+    ASSERT_EQ(t.canonical(), own_form && short_score)
         << token(0) << " " << token(2) << " " << token(3);
-    copied += t.canonical;
+    // Its values, converted when asked for, are the general reader's.
+    ASSERT_EQ(t.num(), s.num()) << "record " << i;
+    ASSERT_EQ(score_text(t.score()), score_text(s.score())) << "record " << i;
+    ASSERT_EQ(t.time(), s.time()) << "record " << i;
+    copied += t.canonical();
   }
   EXPECT_GT(copied, recs.size() / 3) << "the copy is the common case";
 }
@@ -191,11 +202,11 @@ TEST(CopiedLines, TakenOnlyForTheFormsTheFormatsWrite) {
     std::string text;
     for (int i = 0; i < 20; ++i) text += c.line;
     std::vector<student> recs;
-    std::vector<RecordText> texts;
+    std::vector<student> texts;
     ASSERT_NO_FATAL_FAILURE(read_all(text, recs, texts)) << c.line;
     ASSERT_EQ(recs.size(), 20u) << c.line;
-    EXPECT_EQ(texts[0].canonical, c.canonical) << c.line;
-    EXPECT_EQ(from_text(recs[0], texts[0]).out_dat, formatted(recs[0]).out_dat) << c.line;
+    EXPECT_EQ(texts[0].canonical(), c.canonical) << c.line;
+    EXPECT_EQ(from_text(texts[0]).out_dat, formatted(recs[0]).out_dat) << c.line;
   }
 }
 
@@ -205,18 +216,18 @@ TEST(CopiedLines, CarryANameShownLongerThanTheFileHeldIt) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += "7  a  85.0  3\n";
   std::vector<student> recs;
-  std::vector<RecordText> texts;
+  std::vector<student> texts;
   ASSERT_NO_FATAL_FAILURE(read_all(text, recs, texts));
-  ASSERT_TRUE(texts[0].canonical);
+  ASSERT_TRUE(texts[0].canonical());
   for (std::size_t size : {kNameCapacity, kNameCapacity + 1, std::size_t{47}, kMaxNameFileBytes}) {
     std::string shown;
     for (std::size_t i = 0; i < size; ++i) shown += static_cast<char>('A' + i % 26);
-    student s = recs[0];
-    s.set_name(shown);
-    RecordText t = texts[0];
-    t.token[1] = s.name.data();
-    t.size[1] = static_cast<std::uint8_t>(size);
-    Lines got = from_text(s, t);
+    student s = student::of_values(recs[0].num(), shown, recs[0].score(), recs[0].time());
+    // With room after it for a fixed-size copy, as a shown name has.
+    std::string room = shown + std::string(kNameCapacity, '\0');
+    student t = texts[0];
+    t.set_token(student::kName, room.data(), size);
+    Lines got = from_text(t);
     std::string want = "\t\t\t7\t";
     want += shown;
     want += "\t85.0\t3\n";

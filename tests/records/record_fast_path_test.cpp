@@ -55,32 +55,27 @@ Outcome read_general(std::string_view text) {
 }
 
 // As the reader goes: runs of plain records, the general reader between.
-// With tokens, as the readers of lines take them: a canonical record's
-// number, score and time are then its tokens, read again here into its
-// record, so that the comparison sees their values.
+// With `with_tokens`, as the readers take them: a canonical record's
+// number, score and time are then its tokens, converted when the
+// comparison asks for its values.
 Outcome read_fast(std::string_view text, bool with_tokens) {
   Outcome o;
   std::size_t pos = 0;
   std::vector<student> batch(64);
-  std::vector<RecordText> texts(64);
   while (true) {
     std::size_t used = 0;
-    std::size_t n = parse_plain_records(text.substr(pos), batch.data(), batch.size(), used,
-                                        with_tokens ? texts.data() : nullptr);
+    std::size_t n =
+        parse_plain_records(text.substr(pos), batch.data(), batch.size(), used, with_tokens);
     if (n == 0) {
       if (!general_step(text, pos, o)) return o;
       o.tokens.resize(o.records.size());
       continue;
     }
     for (std::size_t i = 0; i < n && with_tokens; ++i) {
-      const RecordText& t = texts[i];
-      std::string_view score(t.token[2], t.size[2]);
-      std::string_view time(t.token[3], t.size[3]);
-      o.tokens.push_back({t.band, t.canonical, std::string(score) + " " + std::string(time)});
-      if (!t.canonical) continue;
-      batch[i].num = number_of_token({t.token[0], t.size[0]});
-      batch[i].score = scan_float(score, FloatSyntax::c_library).value;
-      batch[i].time = scan_int(time).value;
+      const student& t = batch[i];
+      o.tokens.push_back({t.band(), t.canonical(),
+                          std::string(t.token(student::kScore)) + " " +
+                              std::string(t.token(student::kTime))});
     }
     o.records.insert(o.records.end(), batch.begin(), batch.begin() + static_cast<long>(n));
     pos += used;
@@ -99,9 +94,9 @@ std::uint32_t bits(float f) {
 
 std::string printed(const student& s) {
   char b[kMaxScoreChars + 1 + kMaxIntChars];
-  char* p = put_score(b, s.score);
+  char* p = put_score(b, s.score());
   *p++ = ' ';
-  return std::string(b, put_int(p, s.time));
+  return std::string(b, put_int(p, s.time()));
 }
 
 void expect_same_reading(const std::string& text) {
@@ -113,16 +108,16 @@ void expect_same_reading(const std::string& text) {
     for (std::size_t i = 0; i < want.records.size(); ++i) {
       const student& w = want.records[i];
       const student& g = got.records[i];
-      ASSERT_EQ(g.num, w.num) << "record " << i << " of " << readable(text);
-      ASSERT_EQ(g.name_view(), w.name_view()) << "record " << i << " of " << readable(text);
-      ASSERT_EQ(bits(g.score), bits(w.score)) << "record " << i << " of " << readable(text);
-      ASSERT_EQ(g.time, w.time) << "record " << i << " of " << readable(text);
+      ASSERT_EQ(g.num(), w.num()) << "record " << i << " of " << readable(text);
+      ASSERT_EQ(g.name(), w.name()) << "record " << i << " of " << readable(text);
+      ASSERT_EQ(bits(g.score()), bits(w.score())) << "record " << i << " of " << readable(text);
+      ASSERT_EQ(g.time(), w.time()) << "record " << i << " of " << readable(text);
       if (got.ends[i] != 0) {
         ASSERT_EQ(got.ends[i], want.ends[i]) << "record " << i;
       }
       if (!with_tokens || got.tokens[i].score_time.empty()) continue;
       const Outcome::Tokens& t = got.tokens[i];
-      ASSERT_EQ(t.band, band_of(w.score)) << "record " << i << " of " << readable(text);
+      ASSERT_EQ(t.band, band_of(w.score())) << "record " << i << " of " << readable(text);
       // Canonical tokens are what the formats print for the values.
       if (t.canonical) {
         ASSERT_EQ(t.score_time, printed(w)) << "record " << i;
@@ -304,11 +299,10 @@ TEST(FastReader, StaysInsideItsText) {
     std::unique_ptr<char[]> exact(new char[size + 1]);
     std::memcpy(exact.get(), text.data(), size);
     std::vector<student> out(16);
-    std::vector<RecordText> texts(16);
-    for (RecordText* with : {static_cast<RecordText*>(nullptr), texts.data()}) {
+    for (bool with_tokens : {false, true}) {
       std::size_t used = 0;
       std::size_t n = parse_plain_records(std::string_view(exact.get(), size), out.data(),
-                                          out.size(), used, with);
+                                          out.size(), used, with_tokens);
       EXPECT_LE(used, size);
       EXPECT_EQ(used, n * (line.size() - 1) + (n > 0 ? n - 1 : 0)) << size;
     }
@@ -358,10 +352,10 @@ TEST(FastReader, LargeFileLoadsAsTheGeneralReaderReadsIt) {
   std::size_t i = 0;
   for (const student& s : records_of(*list)) {
     const student& w = want.records[i++];
-    ASSERT_EQ(s.num, w.num) << i;
-    ASSERT_EQ(s.name_view(), w.name_view()) << i;
-    ASSERT_EQ(bits(s.score), bits(w.score)) << i;
-    ASSERT_EQ(s.time, w.time) << i;
+    ASSERT_EQ(s.num(), w.num()) << i;
+    ASSERT_EQ(s.name(), w.name()) << i;
+    ASSERT_EQ(bits(s.score()), bits(w.score())) << i;
+    ASSERT_EQ(s.time(), w.time()) << i;
   }
 }
 

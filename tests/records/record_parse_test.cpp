@@ -27,10 +27,10 @@ TEST(ParseRecord, Accepted) {
   for (const Case& c : cases) {
     Parsed p = parse_general(c.text, true);
     ASSERT_EQ(p.status, ParseStatus::record) << c.text;
-    EXPECT_EQ(p.rec.num, c.num) << c.text;
-    EXPECT_EQ(p.rec.name_view(), c.name) << c.text;
-    EXPECT_EQ(p.rec.score, c.score) << c.text;
-    EXPECT_EQ(p.rec.time, c.time) << c.text;
+    EXPECT_EQ(p.rec.num(), c.num) << c.text;
+    EXPECT_EQ(p.rec.name(), c.name) << c.text;
+    EXPECT_EQ(p.rec.score(), c.score) << c.text;
+    EXPECT_EQ(p.rec.time(), c.time) << c.text;
     EXPECT_EQ(p.used, c.used) << c.text;
   }
 }
@@ -70,7 +70,7 @@ TEST(ParseRecord, CutAtEveryLength) {
   for (std::size_t n = 0; n < text.size(); ++n) {
     Parsed p = parse_general(std::string_view(text).substr(0, n), false);
     if (p.status == ParseStatus::record) {
-      EXPECT_EQ(p.rec.time, whole.rec.time) << n;
+      EXPECT_EQ(p.rec.time(), whole.rec.time()) << n;
       EXPECT_EQ(p.used, whole.used) << n;
     } else {
       EXPECT_EQ(p.status, ParseStatus::need_more) << n;

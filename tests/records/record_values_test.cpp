@@ -58,18 +58,18 @@ TEST(RecordValues, AreWhatTheGeneralReaderReads) {
     EXPECT_EQ(list->unreadable_at, 0u);
     std::string dat;
     for (std::size_t i = 0; i < want.size(); ++i) {
-      EXPECT_EQ(list->num(i), want[i].num) << i;
-      for (std::int32_t n : {want[i].num, want[i].num / 10, 0, 5, -5, 50}) {
+      EXPECT_EQ(list->num(i), want[i].num()) << i;
+      for (std::int32_t n : {want[i].num(), want[i].num() / 10, 0, 5, -5, 50}) {
         char text[kMaxIntChars];
         std::string_view key(text, static_cast<std::size_t>(put_int(text, n) - text));
-        EXPECT_EQ(list->num_is(i, n, key), want[i].num == n) << i << " " << key;
+        EXPECT_EQ(list->num_is(i, n, key), want[i].num() == n) << i << " " << key;
       }
-      EXPECT_EQ(list->name(i), want[i].name_view()) << i;
+      EXPECT_EQ(list->name(i), want[i].name()) << i;
       student s = list->record(i);
-      EXPECT_EQ(s.name_view(), want[i].name_view()) << i;
-      EXPECT_EQ(s.num, want[i].num) << i;
-      EXPECT_EQ(s.score, want[i].score) << i;
-      EXPECT_EQ(s.time, want[i].time) << i;
+      EXPECT_EQ(s.name(), want[i].name()) << i;
+      EXPECT_EQ(s.num(), want[i].num()) << i;
+      EXPECT_EQ(s.score(), want[i].score()) << i;
+      EXPECT_EQ(s.time(), want[i].time()) << i;
       append_line(dat, kOutDatLine, i == 1 ? make_student(99, "x", 50, 9) : want[i]);
     }
     ASSERT_TRUE(

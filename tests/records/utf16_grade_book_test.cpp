@@ -23,8 +23,8 @@ struct Read {
 };
 
 std::string line_of(const student& s) {
-  return std::to_string(s.num) + " " + std::string(s.name_view()) + " " + std::to_string(s.score) +
-         " " + std::to_string(s.time);
+  return std::to_string(s.num()) + " " + std::string(s.name()) + " " + std::to_string(s.score()) +
+         " " + std::to_string(s.time());
 }
 
 // The grade book `bytes` as the look-ups load it, checked against the

@@ -39,7 +39,7 @@ Loaded load(const std::string& bytes) {
   std::vector<std::string> streamed;
   student batch[3];
   while (std::size_t n = reader->read(batch, 3)) {
-    for (std::size_t i = 0; i < n; ++i) streamed.emplace_back(batch[i].name_view());
+    for (std::size_t i = 0; i < n; ++i) streamed.emplace_back(batch[i].name());
   }
   EXPECT_EQ(streamed, l.names);
   EXPECT_EQ(reader->unreadable(), l.unreadable_at != 0);

@@ -1,6 +1,6 @@
 // A whole grade book read into memory for tests, through the reader every
-// operation uses: each record's values (RecordReader::values), its tokens
-// as the reader gave them, and how the reading ended.
+// operation uses: each record, its tokens copied from the reader's block
+// (with room for a fixed-size copy after each), and how the reading ended.
 #pragma once
 
 #include <array>
@@ -13,7 +13,6 @@
 
 #include "records/out_dat.h"
 #include "records/record_reader.h"
-#include "records/record_text.h"
 #include "records/student.h"
 
 class LoadedBook {
@@ -25,25 +24,22 @@ class LoadedBook {
   FileForm form;
   std::string path;
 
-  std::int32_t num(std::size_t i) const { return records_[i].values.num; }
+  std::int32_t num(std::size_t i) const { return records_[i].rec.num(); }
   // Whether record `i`'s number is `n`, which "%d" writes as `text`, as a
   // look-up compares them.
   bool num_is(std::size_t i, std::int32_t n, std::string_view text) const {
-    const Kept& r = records_[i];
-    return r.text.canonical ? std::string_view(r.text.token[0], r.text.size[0]) == text
-                            : r.values.num == n;
+    const student& r = records_[i].rec;
+    return r.canonical() ? r.token(student::kNum) == text : r.num() == n;
   }
-  std::string_view name(std::size_t i) const { return records_[i].values.name_view(); }
-  student record(std::size_t i) const { return records_[i].values; }
-  // Its tokens, as the reader gave them, kNameCapacity readable after each.
-  RecordText tokens(std::size_t i) const { return records_[i].text; }
+  std::string_view name(std::size_t i) const { return records_[i].rec.name(); }
+  // The record as the reader gave it, its tokens in the book's copies.
+  const student& record(std::size_t i) const { return records_[i].rec; }
 
   friend std::optional<LoadedBook> load_book(const char* path);
 
  private:
   struct Kept {
-    student values;
-    RecordText text;
+    student rec;
     std::array<std::array<char, 80>, 4> copies{};
   };
   std::vector<Kept> records_;
@@ -56,21 +52,20 @@ inline std::optional<LoadedBook> load_book(const char* path) {
   book.path = path;
   book.form = reader->form();
   student batch[64];
-  RecordText texts[64];
   book.records_.reserve(64);
-  while (std::size_t n = reader->read(batch, 64, texts)) {
+  while (std::size_t n = reader->read(batch, 64)) {
     for (std::size_t i = 0; i < n; ++i) {
       LoadedBook::Kept& r = book.records_.emplace_back();
-      r.values = reader->values(texts[i]);
-      r.text = texts[i];
+      r.rec = batch[i];
       for (unsigned f = 0; f < 4; ++f) {
-        std::copy(texts[i].token[f], texts[i].token[f] + texts[i].size[f], r.copies[f].data());
+        std::string_view token = batch[i].token(f);
+        std::copy(token.begin(), token.end(), r.copies[f].data());
       }
     }
   }
   // Pointers into the copies once the vector no longer moves.
   for (auto& r : book.records_) {
-    for (unsigned f = 0; f < 4; ++f) r.text.token[f] = r.copies[f].data();
+    for (unsigned f = 0; f < 4; ++f) r.rec.set_token(f, r.copies[f].data(), r.rec.token(f).size());
   }
   if (reader->unreadable()) book.unreadable_at = reader->count() + 1;
   book.read_error = reader->read_error();

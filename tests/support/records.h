@@ -3,24 +3,32 @@
 
 #include <charconv>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "records/student.h"
 #include "support/loaded_book.h"
 
-// `name` must fit and hold no NUL, as for student::set_name.
-inline student make_student(std::int32_t num, std::string_view name, float score,
-                            std::int32_t time) {
-  student s;
-  s.num = num;
-  s.set_name(name);
-  s.score = score;
-  s.time = time;
-  return s;
+// A copy of `name` that lives as long as the test program, for records
+// that view their names.
+inline std::string_view kept_name(std::string_view name) {
+  static std::mutex guard;
+  static std::deque<std::string> names;
+  std::lock_guard<std::mutex> lock(guard);
+  return names.emplace_back(name);
 }
 
-// The number a canonical number token (RecordText::canonical) stands for:
+// `name` must fit and hold no NUL (student::of_values); the record views a
+// copy of it that is never freed.
+inline student make_student(std::int32_t num, std::string_view name, float score,
+                            std::int32_t time) {
+  return student::of_values(num, kept_name(name), score, time);
+}
+
+// The number a canonical number token (student::canonical) stands for:
 // its "%d" text read back.
 inline std::int32_t number_of_token(std::string_view token) {
   std::int32_t n = 0;
@@ -28,7 +36,7 @@ inline std::int32_t number_of_token(std::string_view token) {
   return n;
 }
 
-// Every record of `list`, each read again from its text.
+// Every record of `list`, viewing the list's copies of its tokens.
 inline std::vector<student> records_of(const LoadedBook& list) {
   std::vector<student> out;
   for (std::size_t i = 0; i < list.k(); ++i) out.push_back(list.record(i));
