@@ -5,47 +5,11 @@
 
 #include "console/gbk_unicode.h"
 #include "console/utf8.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "records/byte_scan.h"
 
 namespace encoding {
 
-namespace {
-
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
-
-// Copies the ASCII at `p`, up to the first byte of 0x80 or above or
-// `stop`, to `dst`; returns where it stopped. Sixteen bytes at a time, all
-// of them stored even when only some are ASCII: `dst` has room for four
-// bytes a byte of input.
-const unsigned char* copy_ascii(const unsigned char* p, const unsigned char* stop, char*& dst) {
-#if defined(__SSE2__)
-  while (stop - p >= 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
-    auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
-    if (high != 0) {
-      auto n = static_cast<unsigned>(std::countr_zero(high));
-      dst += n;
-      return p + n;
-    }
-    p += 16;
-    dst += 16;
-  }
-#endif
-  std::uint64_t w;
-  while (stop - p >= 8 && (std::memcpy(&w, p, 8), (w & kHighBits) == 0)) {
-    std::memcpy(dst, &w, 8);
-    p += 8;
-    dst += 8;
-  }
-  while (p != stop && *p < 0x80) *dst++ = static_cast<char>(*p++);
-  return p;
-}
-
-}  // namespace
+using byte_scan::copy_ascii;
 
 GbkToUtf8::Entry GbkToUtf8::character(std::string_view gbk) {
   auto byte = [gbk](std::size_t i) { return static_cast<unsigned char>(gbk[i]); };
@@ -70,7 +34,7 @@ GbkToUtf8::Entry GbkToUtf8::look_up_at(const unsigned char* p, const unsigned ch
   if (e == 0) e = kReplacementEntry;
   if (pair) {
     if (!entries_) entries_ = std::make_unique<Entry[]>(kEntries);
-    entries_[(p[0] - 0x80) * 256 + p[1]] = e;
+    entries_[entry_index(p)] = e;
   }
   return e;
 }
@@ -122,7 +86,7 @@ char* GbkToUtf8::convert(std::string_view gbk, char* out) {
   const Entry* table = entries_.get();
   while (p < end) {
     if (*p >= 0x80 && end - p >= 2 && table != nullptr) {
-      Entry e = table[(*p - 0x80) * 256 + p[1]];
+      Entry e = table[entry_index(p)];
       if ((e >> 40 & 0xF) != 2) break;
       out = put_entry(e, out);
       p += 2;

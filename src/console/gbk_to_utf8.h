@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8.h"
 #include "records/block_writer.h"
 
 namespace encoding {
@@ -28,7 +29,7 @@ class GbkToUtf8 {
   void convert(std::string_view gbk, BlockWriter& out);
   // The same at `out`, which has room for kRoomPerByte bytes a byte of `gbk`
   // and kRoomPerByte more; returns the end. For a name, without a copy.
-  static constexpr std::size_t kRoomPerByte = 4;
+  static constexpr std::size_t kRoomPerByte = kMaxUtf8Bytes;
   char* convert(std::string_view gbk, char* out);
 
  private:
@@ -38,6 +39,8 @@ class GbkToUtf8 {
   // taken (1 or 2) from bit 40.
   using Entry = std::uint64_t;
   static constexpr std::size_t kEntries = 128 * 256;
+  // Where the entry of the byte at `p` (0x80 or above) and the next one is.
+  static std::size_t entry_index(const unsigned char* p) { return (p[0] - 0x80u) * 256 + p[1]; }
 
   // The entry for the bytes at `p`, the last of the text before `end`,
   // looked up and kept in the table when there is a byte after `p`.
@@ -45,7 +48,7 @@ class GbkToUtf8 {
   // The same, taken from the table when it is there.
   Entry entry_at(const unsigned char* p, const unsigned char* end) {
     Entry e = 0;
-    if (!entries_ || end - p < 2 || (e = entries_[(*p - 0x80) * 256 + p[1]]) == 0) {
+    if (!entries_ || end - p < 2 || (e = entries_[entry_index(p)]) == 0) {
       e = look_up_at(p, end);
     }
     return e;
@@ -54,8 +57,12 @@ class GbkToUtf8 {
   static char* put_entry(Entry e, char* dst);
   // The entry for all of `gbk` when it is one character; 0 otherwise.
   Entry character(std::string_view gbk);
-  // U+FFFD (EF BF BD), for one byte.
-  static constexpr Entry kReplacementEntry = 0xBDBFEF | Entry{3} << 32 | Entry{1} << 40;
+  // U+FFFD, for one byte.
+  static constexpr Entry kReplacementEntry =
+      Entry{static_cast<unsigned char>(kUtf8Replacement[0])} |
+      Entry{static_cast<unsigned char>(kUtf8Replacement[1])} << 8 |
+      Entry{static_cast<unsigned char>(kUtf8Replacement[2])} << 16 |
+      Entry{kUtf8Replacement.size()} << 32 | Entry{1} << 40;
   // Converts the start of `gbk`, a piece of it, into `dst` (room for
   // kRoomPerByte bytes a byte of the piece and its last character), removes
   // what it took from `gbk` and returns the bytes written.

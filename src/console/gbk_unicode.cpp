@@ -13,9 +13,9 @@ using Reverse = std::array<std::uint16_t, 0x10000>;
 const Reverse& reverse_table() {
   static const Reverse table = [] {
     Reverse t{};
-    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-      for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-        if (!is_gbk_trail(static_cast<int>(trail))) continue;
+    for (int lead = kGbkLeadFirst; lead <= kGbkLeadLast; ++lead) {
+      for (int trail = kGbkTrailFirst; trail <= kGbkTrailLast; ++trail) {
+        if (!is_gbk_trail(trail)) continue;
         char16_t cp = kGbkToUnicode[gbk_code_index(static_cast<unsigned char>(lead),
                                                    static_cast<unsigned char>(trail))];
         if (cp != 0) t[cp] = static_cast<std::uint16_t>(lead << 8 | trail);

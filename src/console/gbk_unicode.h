@@ -11,9 +11,17 @@
 namespace encoding {
 
 // The bytes that start a two-byte GBK character, and those that may follow
-// such a byte (an int, so that a console's end of input is neither).
-constexpr bool is_gbk_lead(int c) { return c >= 0x81 && c <= 0xFE; }
-constexpr bool is_gbk_trail(int c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+// such a byte: a range each, the delete excepted from the trail bytes.
+inline constexpr int kGbkLeadFirst = 0x81;
+inline constexpr int kGbkLeadLast = 0xFE;
+inline constexpr int kGbkTrailFirst = 0x40;
+inline constexpr int kGbkTrailLast = 0xFE;
+inline constexpr int kGbkNoTrail = 0x7F;
+// The same as tests (an int, so that a console's end of input is neither).
+constexpr bool is_gbk_lead(int c) { return c >= kGbkLeadFirst && c <= kGbkLeadLast; }
+constexpr bool is_gbk_trail(int c) {
+  return c >= kGbkTrailFirst && c <= kGbkTrailLast && c != kGbkNoTrail;
+}
 // The bytes that are a GBK character alone: ASCII, and 0x80, the euro sign.
 constexpr bool is_gbk_single(int c) { return c >= 0 && c <= 0x80; }
 
@@ -21,15 +29,16 @@ constexpr bool is_gbk_single(int c) { return c >= 0 && c <= 0x80; }
 constexpr unsigned char kGbkEuro = 0x80;
 constexpr char16_t kEuroSign = 0x20AC;
 
-constexpr std::size_t kGbkTrails = 0xFE - 0x40;  // 0x40 to 0xFE but 0x7F
-constexpr std::size_t kGbkCodes = (0xFE - 0x81 + 1) * kGbkTrails;
+constexpr std::size_t kGbkTrails = kGbkTrailLast - kGbkTrailFirst;  // but kGbkNoTrail
+constexpr std::size_t kGbkCodes = (kGbkLeadLast - kGbkLeadFirst + 1) * kGbkTrails;
 
 // By gbk_code_index; made by tools/make_gbk_table.py.
 extern const char16_t kGbkToUnicode[kGbkCodes];
 
 // Where the character of a lead and a trail byte stands in the table.
 constexpr std::size_t gbk_code_index(unsigned char lead, unsigned char trail) {
-  return (lead - 0x81u) * kGbkTrails + trail - 0x40u - (trail > 0x7F ? 1u : 0u);
+  return (lead - unsigned{kGbkLeadFirst}) * kGbkTrails + trail - unsigned{kGbkTrailFirst} -
+         (trail > kGbkNoTrail ? 1u : 0u);
 }
 
 // The code point of the character of `lead` and `trail`; 0 when the two

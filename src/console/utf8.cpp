@@ -77,7 +77,7 @@ std::u16string utf8_to_utf16(std::string_view utf8) {
   while (!utf8.empty()) {
     Utf8Prefix p = utf8_prefix(utf8);
     if (p.kind != Utf8Kind::whole) {
-      out += u'\uFFFD';
+      out += static_cast<char16_t>(kReplacementChar);
     } else {
       char32_t c = utf8_code_point(utf8, p.length);
       if (c < 0x10000) {
@@ -102,7 +102,7 @@ std::string utf16_to_utf8(std::u16string_view utf16) {
         utf16[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (utf16[++i] - 0xDC00);
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
+      c = kReplacementChar;
     }
     char bytes[kMaxUtf8Bytes];
     out.append(bytes, utf8_encode(c, bytes));

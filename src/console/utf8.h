@@ -25,6 +25,15 @@ char32_t utf8_code_point(std::string_view s, std::size_t length);
 
 // Longest UTF-8 form of a character.
 constexpr std::size_t kMaxUtf8Bytes = 4;
+
+// What stands for a character that cannot be had: U+FFFD, and its UTF-8.
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+inline constexpr char kUtf8ReplacementBytes[] = {
+    static_cast<char>(0xE0 | kReplacementChar >> 12),
+    static_cast<char>(0x80 | (kReplacementChar >> 6 & 0x3F)),
+    static_cast<char>(0x80 | (kReplacementChar & 0x3F))};
+inline constexpr std::string_view kUtf8Replacement(kUtf8ReplacementBytes,
+                                                   sizeof kUtf8ReplacementBytes);
 // Writes the UTF-8 form of code point `cp` (not a surrogate) at `out` and
 // returns its length.
 std::size_t utf8_encode(char32_t cp, char* out);

@@ -5,6 +5,7 @@
 
 #include "console/control_bytes.h"
 #include "console/utf8.h"
+#include "records/byte_scan.h"
 
 namespace {
 
@@ -14,23 +15,7 @@ bool must_not_show(std::uint32_t cp) {
          (cp >= 0x2066 && cp <= 0x2069);
 }
 
-// Length of the start of `s` made of ASCII bytes shown as they are (a
-// space to a tilde), eight bytes at a time while it lasts.
-std::size_t plain_ascii_prefix(std::string_view s) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHigh = 0x8080808080808080;
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, s.data() + i, sizeof x);
-    // A byte of 0x80 or above, below a space (0x60 added stays below 0x80)
-    // or a delete (0x01 added reaches 0x80) sets its high bit.
-    std::uint64_t low = x & ~kHigh;
-    if (((x | ~(low + 0x60 * kOnes) | (low + kOnes)) & kHigh) != 0) break;
-  }
-  while (i < s.size() && s[i] >= ' ' && s[i] < 0x7F) ++i;
-  return i;
-}
+using byte_scan::printable_ascii_prefix;
 
 // A character of two or three bytes, the form of every character that
 // GBK holds but the euro sign... and of most of the others.
@@ -70,7 +55,7 @@ void Utf8BookNames::show_utf8(std::string_view name, std::string& out) { show_in
 
 void Utf8BookNames::show_in(std::string_view name, std::string& out, bool utf8) {
   while (true) {
-    std::size_t n = utf8 ? shown_as_is(name) : plain_ascii_prefix(name);
+    std::size_t n = utf8 ? shown_as_is(name) : printable_ascii_prefix(name);
     out += name.substr(0, n);
     name.remove_prefix(n);
     if (name.empty()) return;
@@ -108,7 +93,7 @@ bool Utf8BookNames::append_shown_utf8(std::string_view c, std::string& out) {
 std::size_t Utf8BookNames::shown_as_is_from(std::string_view name, std::size_t i) {
   while (i < name.size()) {
     if (static_cast<unsigned char>(name[i]) < 0x80) {
-      i += plain_ascii_prefix(name.substr(i));
+      i += printable_ascii_prefix(name.substr(i));
       if (i == name.size() || static_cast<unsigned char>(name[i]) < 0x80) return i;
     }
     // The characters not met yet are asked.

@@ -96,7 +96,7 @@ class ConsoleNames {
 // read so.
 template <typename F>
 void for_each_shown(RecordReader& reader, ConsoleNames& names, F f) {
-  constexpr std::size_t kBatch = 256;
+  constexpr std::size_t kBatch = RecordReader::kBatch;
   student batch[kBatch];
   while (std::size_t n = reader.read(batch, kBatch)) {
     names.show(batch, n);

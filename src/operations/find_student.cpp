@@ -9,7 +9,7 @@
 Found find_student(Console& con, RecordReader& reader, int way, const FindPrompts& prompts,
                    ConsoleNames& names) {
   auto found = [&reader](auto match) {
-    constexpr std::size_t kBatch = 256;
+    constexpr std::size_t kBatch = RecordReader::kBatch;
     student batch[kBatch];
     Found f;
     f.status = FindStatus::not_found;

@@ -9,7 +9,7 @@ Replaced write_out_dat(const char* path, RecordReader& reader, const PassCheck& 
   if (!file || !reader.rewind()) return {};
   file->write(head);
   {
-    constexpr std::size_t kBatch = 256;
+    constexpr std::size_t kBatch = RecordReader::kBatch;
     student batch[kBatch];
     BlockWriter out(*file);
     std::size_t i = 0;

@@ -24,16 +24,6 @@ struct Parsed {
 // `encoding` is the file's, which sets what a name may be (name_fits).
 Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding = FileEncoding::gbk);
 
-// Which of 64 bytes are whitespace, NUL and digits, bit i for byte i:
-// the portable way, and the way the reader takes (SSE2 where there is one).
-struct ByteClasses {
-  std::uint64_t space = 0;
-  std::uint64_t nul = 0;
-  std::uint64_t digit = 0;
-};
-ByteClasses classify_portable(const char* p);
-ByteClasses classify(const char* p);
-
 // The common records ("digits name digits.digits digits" with plain
 // separators) at the start of `text`, read many at a time into `out` (room
 // for `max`). Stops before the first record that is not such a record or

@@ -48,7 +48,6 @@ bool RecordReader::rewind() {
 }
 
 bool RecordReader::read_through() {
-  constexpr std::size_t kBatch = 256;
   student batch[kBatch];
   while (read(batch, kBatch) != 0) {
   }
@@ -82,8 +81,8 @@ std::size_t RecordReader::read(student* out, std::size_t max) {
     // reaches their end may go on, and is unreadable.
     std::size_t used = 0;
     ParseStatus stop = ParseStatus::end;
-    std::size_t n = parse_records(std::string_view(buf_.data() + pos_, len_ - pos_),
-                                  eof_ && !failed_, out, max, used, stop, form_.encoding);
+    std::size_t n = parse_records(buf_.view(pos_, len_).text(), eof_ && !failed_, out, max, used,
+                                  stop, form_.encoding);
     if (n > 0) {
       pos_ += used;
       count_ += n;

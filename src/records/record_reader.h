@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "records/byte_scan.h"
 #include "records/file_encoding.h"
 #include "records/stream_hash.h"
 #include "records/student.h"
@@ -24,6 +25,10 @@
 
 class RecordReader {
  public:
+  // Records a reader's caller takes at a time: enough that a read costs
+  // little per record, few enough that they stay in the cache.
+  static constexpr std::size_t kBatch = 256;
+
   // nullopt when the file cannot be opened for reading (or is no regular
   // file). The file's encoding is decided here, from its start, before the
   // first record, and holds for the whole read; a byte-order mark is skipped,
@@ -85,7 +90,9 @@ class RecordReader {
   StreamHash hash_;
   // A UTF-16 file's decoding, from the code unit after its mark.
   std::optional<Utf16Decoder> utf16_;
-  std::string buf_;
+  // Padded, so that the fast reader and a line that copies a record's
+  // tokens in fixed-size pieces may read past the last record.
+  byte_scan::PaddedBlock buf_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool eof_ = false;

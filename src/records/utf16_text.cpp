@@ -1,15 +1,11 @@
 #include "records/utf16_text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "console/utf8.h"
+#include "records/byte_scan.h"
 
 namespace {
 
@@ -36,57 +32,8 @@ char* put_utf8(std::uint32_t c, char* out) {
   return out;
 }
 
-// The code unit at `p`.
-template <bool kBigEndian>
-unsigned unit_at(const unsigned char* p) {
-  return kBigEndian ? static_cast<unsigned>(p[0]) << 8 | p[1]
-                    : static_cast<unsigned>(p[1]) << 8 | p[0];
-}
-
-// Copies the ASCII units at the start of the `n` bytes at `p` as bytes to
-// `out`, and returns how many units; a grade book is mostly ASCII (numbers,
-// scores, times, separators), so this is where the time goes. May write up
-// to 16 bytes at `out` beyond the ones it copies while 16 units follow.
-template <bool kBigEndian>
-std::size_t ascii_units(const unsigned char* p, std::size_t n, char* out) {
-  std::size_t i = 0;
-#ifdef __SSE2__
-  const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
-  const __m128i zero = _mm_setzero_si128();
-  while (n - i >= 32) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
-    if constexpr (kBigEndian) {
-      a = _mm_or_si128(_mm_slli_epi16(a, 8), _mm_srli_epi16(a, 8));
-      b = _mm_or_si128(_mm_slli_epi16(b, 8), _mm_srli_epi16(b, 8));
-    }
-    __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, not_ascii), zero),
-                                    _mm_cmpeq_epi16(_mm_and_si128(b, not_ascii), zero));
-    // All sixteen stored; those up to the first unit that is not ASCII count.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i / 2), _mm_packus_epi16(a, b));
-    auto run =
-        static_cast<std::size_t>(std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(ascii))));
-    i += 2 * run;
-    if (run < 16) return i / 2;
-  }
-#endif
-  // Four units at a time, as one number whose lowest byte is the first.
-  constexpr std::uint64_t kNotAscii = kBigEndian ? 0x80FF80FF80FF80FF : 0xFF80FF80FF80FF80;
-  constexpr unsigned kLow = kBigEndian ? 8 : 0;
-  while (n - i >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, sizeof w);
-    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    if ((w & kNotAscii) != 0) break;
-    for (unsigned k = 0; k < 4; ++k) out[i / 2 + k] = static_cast<char>(w >> (16 * k + kLow));
-    i += 8;
-  }
-  while (n - i >= 2 && unit_at<kBigEndian>(p + i) < 0x80) {
-    out[i / 2] = static_cast<char>(unit_at<kBigEndian>(p + i));
-    i += 2;
-  }
-  return i / 2;
-}
+using byte_scan::ascii_units;
+using byte_scan::unit_at;
 
 // Utf16Decoder::decode_run in one byte order.
 template <bool kBigEndian>
@@ -191,7 +138,7 @@ void append_utf16(std::string_view utf8, bool big_endian, std::string& out) {
     }
     Utf8Prefix p = utf8_prefix(utf8);
     if (p.kind != Utf8Kind::whole) {
-      put(0xFFFD);
+      put(kReplacementChar);
     } else {
       static constexpr std::uint32_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
       std::uint32_t c = byte(0) & kLeadBits[p.length];

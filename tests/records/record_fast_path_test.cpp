@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "records/byte_scan.h"
 #include "records/number_text.h"
 #include "records/record_parsers.h"
 #include "support/gbk.h"
@@ -311,19 +312,28 @@ TEST(FastReader, StaysInsideItsText) {
 
 TEST(FastReader, ClassifiesBytesAsThePortableWay) {
   std::mt19937 rng(5);
-  const char common[] = {' ',    '\t', '\n',   '\v',   '\f',   '\r',   '\0',
-                         'a',    '0',  '9',    '/',    ':',    '\x08', '\x0e',
-                         '\x1f', '!',  '\x80', '\xa0', '\xff', '\x89', '\x8d'};
+  const char common[] = {' ',    '\t',   '\n',   '\v',   '\f',   '\r',   '\0',
+                         'a',    '0',    '9',    '/',    ':',    '\x08', '\x0e',
+                         '\x1f', '!',    '\x80', '\xa0', '\xff', '\x89', '\x8d',
+                         '\x1a', '\x19', '\x1b', '\x9a', '\xb0', '\xb9', '\x7f'};
   for (int round = 0; round < 2000; ++round) {
     char bytes[64];
     for (char& b : bytes) {
       b = rng() % 2 ? common[rng() % sizeof common] : static_cast<char>(rng());
     }
-    ByteClasses fast = classify(bytes);
-    ByteClasses portable = classify_portable(bytes);
-    ASSERT_EQ(fast.space, portable.space);
-    ASSERT_EQ(fast.nul, portable.nul);
-    ASSERT_EQ(fast.digit, portable.digit);
+    // Byte by byte, as the general reader sees them.
+    byte_scan::ByteClasses each;
+    for (unsigned i = 0; i < 64; ++i) {
+      each.space |= std::uint64_t{is_file_space(bytes[i])} << i;
+      each.nul |= std::uint64_t{bytes[i] == '\0'} << i;
+      each.digit |= std::uint64_t{bytes[i] >= '0' && bytes[i] <= '9'} << i;
+    }
+    for (byte_scan::ByteClasses way :
+         {byte_scan::classify(bytes), byte_scan::portable::classify(bytes)}) {
+      ASSERT_EQ(way.space, each.space);
+      ASSERT_EQ(way.nul, each.nul);
+      ASSERT_EQ(way.digit, each.digit);
+    }
   }
 }
 

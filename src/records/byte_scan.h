@@ -1,0 +1,490 @@
+// The program's unchecked fast code, all of it: bytes classified, copied
+// and converted many at a time, by SSE2 where the build has it and by
+// eight-byte words (SWAR) everywhere. Nothing here checks a bound it is not
+// given; what a function may read or write past the bytes it is about is
+// in its type (PaddedView) or in its contract below.
+//
+// Every SSE2 path has a portable one beside it, chosen when the file is
+// compiled: builds without SSE2 (ARM64, 32-bit Windows) take the portable
+// one, and so does any build with GRADEBOOK_PORTABLE_SCAN defined, which is
+// how the tests run both in every build. No other source file asks which
+// instructions the build has.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "records/record_parse.h"
+
+#if defined(__SSE2__) && !defined(GRADEBOOK_PORTABLE_SCAN)
+#define GRADEBOOK_SCAN_SSE2 1
+#include <emmintrin.h>
+#endif
+
+namespace byte_scan {
+
+// ---------------------------------------------------------------------------
+// Padding: the over-read contract as a type.
+
+// Bytes that may be read past the end of a PaddedView: as many as any read
+// the fast code makes from a token's start (two eight-byte words of a
+// number, a name's fixed-size copy of 32).
+inline constexpr std::size_t kPadding = 32;
+
+// Bytes with kPadding readable bytes after their end: from any position in
+// them, their end included, kPadding bytes may be read at once. Made from a
+// PaddedBlock, or from plain bytes whose last kPadding become the padding.
+class PaddedView {
+ public:
+  constexpr PaddedView() = default;
+  // All of `bytes` but its last kPadding, which are the padding; empty
+  // when `bytes` has no more than those.
+  static constexpr PaddedView within(std::string_view bytes) {
+    return bytes.size() < kPadding ? PaddedView(bytes.data(), 0)
+                                   : PaddedView(bytes.data(), bytes.size() - kPadding);
+  }
+
+  constexpr const char* data() const { return p_; }
+  constexpr std::size_t size() const { return n_; }
+  constexpr std::string_view text() const { return {p_, n_}; }
+  // The bytes from `i` (at most size()) on, before the same padding.
+  constexpr PaddedView from(std::size_t i) const { return {p_ + i, n_ - i}; }
+
+ private:
+  friend class PaddedBlock;
+  constexpr PaddedView(const char* p, std::size_t n) : p_(p), n_(n) {}
+  const char* p_ = nullptr;
+  std::size_t n_ = 0;
+};
+
+// A buffer to fill, with kPadding initialised bytes after its room, so that
+// every view of it is a PaddedView.
+class PaddedBlock {
+ public:
+  char* data() { return bytes_.data(); }
+  const char* data() const { return bytes_.data(); }
+  // The room, without the padding.
+  std::size_t size() const { return bytes_.empty() ? 0 : bytes_.size() - kPadding; }
+  // Makes the room `n` bytes, keeping those there are.
+  void resize(std::size_t n) { bytes_.resize(n + kPadding); }
+  // The bytes from `from` to `to` (at most size()).
+  PaddedView view(std::size_t from, std::size_t to) const {
+    return {bytes_.data() + from, to - from};
+  }
+
+ private:
+  std::string bytes_;
+};
+
+// ---------------------------------------------------------------------------
+// Words of eight bytes.
+
+inline constexpr std::uint64_t kEachByte = 0x0101010101010101;
+inline constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The eight bytes at `p`, as a number whose lowest byte is the first.
+inline std::uint64_t load8(const void* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+// The bits set in `w`, without the library call that a plain x86-64
+// build makes of std::popcount.
+inline std::size_t bits_set(std::uint64_t w) {
+  w -= (w >> 1) & 0x5555555555555555;
+  w = (w & 0x3333333333333333) + ((w >> 2) & 0x3333333333333333);
+  w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<std::size_t>((w * kEachByte) >> 56);
+}
+
+// The high bit of each byte of `x` that is zero, and of no other.
+constexpr std::uint64_t zero_bytes(std::uint64_t x) {
+  return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+}
+
+// ---------------------------------------------------------------------------
+// Byte classes of out.txt, a chunk at a time.
+
+// The bytes the record reader classifies at once: one bit each in a word.
+inline constexpr std::size_t kChunk = 64;
+
+// Which of a chunk's bytes are whitespace (C's isspace in the C locale, and
+// Ctrl-Z), NUL and digits, bit i for byte i.
+struct ByteClasses {
+  std::uint64_t space = 0;
+  std::uint64_t nul = 0;
+  std::uint64_t digit = 0;
+};
+
+namespace portable {
+// The high bit of each byte of `x` from `lo` to `hi` (1 to 0x7F both), and
+// of no other: no sum carries out of its byte.
+constexpr std::uint64_t bytes_in(std::uint64_t x, unsigned lo, unsigned hi) {
+  std::uint64_t low = x & ~kHighBits;
+  std::uint64_t at_least = low + (0x80 - lo) * kEachByte;
+  std::uint64_t above = low + (0x7F - hi) * kEachByte;
+  return at_least & ~above & ~x & kHighBits;
+}
+
+// The high bits `m` of a word's bytes as one bit a byte, bit i for byte i:
+// each lands in the top byte, apart from the others.
+constexpr std::uint64_t byte_bits(std::uint64_t m) { return ((m >> 7) * 0x0102040810204080) >> 56; }
+
+// Eight bytes at a time, by the same rules as is_file_space.
+inline ByteClasses classify(const char* p) {
+  ByteClasses c;
+  for (unsigned i = 0; i < kChunk; i += 8) {
+    std::uint64_t x = load8(p + i);
+    std::uint64_t space = bytes_in(x, '\t', '\r') | zero_bytes(x ^ (' ' * kEachByte)) |
+                          zero_bytes(x ^ ('\x1a' * kEachByte));
+    c.space |= byte_bits(space) << i;
+    c.nul |= byte_bits(zero_bytes(x)) << i;
+    c.digit |= byte_bits(bytes_in(x, '0', '9')) << i;
+  }
+  return c;
+}
+}  // namespace portable
+
+#ifdef GRADEBOOK_SCAN_SSE2
+namespace sse2 {
+[[gnu::always_inline]] inline ByteClasses classify(const char* p) {
+  ByteClasses c;
+  const __m128i blank = _mm_set1_epi8(' ');
+  // \t..\r moved to the bottom of the signed range, where one comparison finds them.
+  const __m128i shift = _mm_set1_epi8(0x80 - '\t');
+  const __m128i below = _mm_set1_epi8(static_cast<char>(0x80 + ('\r' - '\t') + 1));
+  const __m128i ctrl_z = _mm_set1_epi8('\x1a');
+  const __m128i zero = _mm_setzero_si128();
+  // The same for the digits.
+  const __m128i digit_shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+  const __m128i digit_below = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+  for (unsigned i = 0; i < kChunk; i += 16) {
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, blank), _mm_cmpeq_epi8(b, ctrl_z)),
+                                 _mm_cmplt_epi8(_mm_add_epi8(b, shift), below));
+    c.space |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(space))} << i;
+    c.nul |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, zero)))}
+             << i;
+    __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(b, digit_shift), digit_below);
+    c.digit |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(digit))} << i;
+  }
+  return c;
+}
+}  // namespace sse2
+#endif
+
+// The classes of the kChunk bytes at `p`, all readable.
+[[gnu::always_inline]] inline ByteClasses classify(const char* p) {
+#ifdef GRADEBOOK_SCAN_SSE2
+  return sse2::classify(p);
+#else
+  return portable::classify(p);
+#endif
+}
+
+// The 64 digit flags from byte `at` on, out of those of each chunk.
+inline std::uint64_t digits_at(const std::uint64_t* digits, unsigned at) {
+  unsigned shift = at % kChunk;
+  return (digits[at / kChunk] >> shift) | ((digits[at / kChunk + 1] << 1) << (63 - shift));
+}
+
+// ---------------------------------------------------------------------------
+// Numbers of out.txt, eight digits at a time.
+
+// Non-digit bytes of `w`, flagged in their high nibble. Sums that carry
+// out of a byte only ever follow a byte that is not a digit, so every
+// byte up to and including the first non-digit is flagged exactly.
+inline std::uint64_t not_digits(std::uint64_t w) {
+  std::uint64_t high = kEachByte * 0xF0;
+  return ((w & high) ^ (kEachByte * 0x30)) | (((w + kEachByte * 6) & high) ^ (kEachByte * 0x30));
+}
+
+// The bytes of `w`, from the first, up to the first one that is not a
+// digit (or 8).
+inline unsigned digit_run(std::uint64_t w) {
+  return static_cast<unsigned>(std::countr_zero(not_digits(w))) / 8;
+}
+
+// The value of the first `n` (1 to 8) bytes of `w`, all digits.
+inline std::uint32_t digits_value(std::uint64_t w, unsigned n) {
+  // Leading zeros make eight digits; then pairs, fours and the eight at once.
+  std::uint64_t v = (w & (kEachByte * 0x0F)) << (8 * (8 - n));
+  v = v * 10 + (v >> 8);
+  constexpr std::uint64_t kMask = 0x000000FF000000FF;
+  v = ((v & kMask) * (100 + (1000000ULL << 32)) + ((v >> 16) & kMask) * (1 + (10000ULL << 32))) >>
+      32;
+  return static_cast<std::uint32_t>(v);
+}
+
+// The value of `n` (1 to 10) digits, the first eight in `w`, the rest in
+// `w2`.
+inline std::uint64_t digits_of(std::uint64_t w, std::uint64_t w2, unsigned n) {
+  unsigned first = n < 8 ? n : 8;
+  unsigned more = n - first;
+  // The digits past the eighth, by table rather than by branch: the length
+  // varies from record to record (dates and Unix times side by side).
+  static constexpr std::uint64_t kScale[] = {1, 10, 100};
+  static constexpr std::uint64_t kFirst[] = {0, 1, 10};
+  static constexpr std::uint64_t kSecond[] = {0, 0, 1};
+  return digits_value(w, first) * kScale[more] + (w2 & 0x0F) * kFirst[more] +
+         ((w2 >> 8) & 0x0F) * kSecond[more];
+}
+
+// Whether the token of `n` bytes at `s` starts with a minus, which is then
+// taken off it.
+inline bool take_minus(const char*& s, std::size_t& n) {
+  bool negative = *s == '-';
+  s += negative;
+  n -= negative;
+  return negative;
+}
+
+// The whole token of `n` bytes at the start of `token` as a 32-bit
+// integer: an optional minus and up to ten digits; false for anything
+// else. Without branches on the length, which varies from record to record.
+// `canonical` says whether the token is the value's own decimal form: no
+// leading zero, no "-0".
+[[gnu::always_inline]] inline bool whole_int(PaddedView token, std::size_t n, std::int32_t& out,
+                                             bool& canonical) {
+  static_assert(kPadding >= 16, "two words from the token's start");
+  const char* s = token.data();
+  bool negative = take_minus(s, n);
+  if (n - 1 >= 10) return false;
+  std::uint64_t w = load8(s);
+  std::uint64_t w2 = load8(s + 8);
+  auto first = static_cast<unsigned>(n < 8 ? n : 8);
+  auto more = static_cast<unsigned>(n - first);
+  // Every byte of the token a digit.
+  std::uint64_t in_first = ~std::uint64_t{0} >> (8 * (8 - first));
+  std::uint64_t in_more = (std::uint64_t{1} << (8 * more)) - 1;
+  if (((not_digits(w) & in_first) | (not_digits(w2) & in_more)) != 0) return false;
+  std::uint64_t v = digits_of(w, w2, static_cast<unsigned>(n));
+  if (v > std::uint64_t{INT32_MAX} + negative) return false;
+  canonical = (*s != '0' || n == 1) & !(negative & (v == 0));
+  out = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v)
+                                           : static_cast<std::int64_t>(v));
+  return true;
+}
+
+// The whole token of `n` bytes at the start of `token` as a score: an
+// optional minus and up to 7 digits with or without a point; false for
+// anything else.
+//
+// Such a score is m / 10^k with m < 10^7 and k <= 7, and it becomes the
+// nearest float, as the C library finds it, by way of a double: m times
+// the double nearest 10^-k is within 2^-52 of m / 10^k, relatively, while
+// m / 10^k lies at least 2^-48 from any point halfway between two floats
+// (it has at most 24 significant bits when it is a binary fraction at all,
+// and a halfway point needs 25), so rounding the product to a float gives
+// the float nearest m / 10^k.
+//
+// `canonical` says whether the token is what "%.1f" prints for the float:
+// 1 to 5 digits without a leading zero, a point and one digit. At most 6
+// significant digits survive the float and its rounding back to one
+// decimal unchanged (the unit tests try every one of them).
+[[gnu::always_inline]] inline bool whole_score(PaddedView token, std::size_t n, float& out,
+                                               bool& canonical) {
+  static_assert(kPadding >= 9, "a word after a minus");
+  static constexpr double kTenths[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};
+  const char* s = token.data();
+  bool negative = take_minus(s, n);
+  if (n - 1 >= 8) return false;
+  std::uint64_t w = load8(s);
+  unsigned whole = digit_run(w);
+  unsigned digits = whole;
+  if (whole < n) {
+    if (static_cast<char>(w >> (8 * whole)) != '.') return false;
+    // The digits after the point moved next to those before it.
+    std::uint64_t before = (std::uint64_t{1} << (8 * whole)) - 1;
+    w = (w & before) | ((w >> 8) & ~before);
+    digits = digit_run(w);
+    if (digits + 1 != n) return false;
+  }
+  if (digits == 0 || digits > 7) return false;
+  canonical = (whole - 1 < 5) & (digits == whole + 1) & (*s != '0' || whole == 1);
+  auto score =
+      static_cast<float>(static_cast<double>(digits_value(w, digits)) * kTenths[digits - whole]);
+  out = negative ? -score : score;
+  return true;
+}
+
+// Whether the record whose token edges are `e`, in `t`, has its number,
+// score and time written as "%d", "%.1f" and "%ld" write them, as far as
+// their form goes (their range is the caller's): digits without a leading
+// zero, the score with one digit after its point and one to five before
+// it. All three at once from the digit flags of `t`'s chunks, for a record
+// within a chunk's width.
+inline bool canonical_form(const char* t, const std::uint16_t* e, const std::uint64_t* digits) {
+  unsigned at = e[0];
+  unsigned num = e[1] - e[0];
+  unsigned score = e[5] - e[4];
+  unsigned time = e[7] - e[6];
+  auto ones = [](unsigned n) { return ~(~std::uint64_t{0} << (n % kChunk)); };
+  // Every byte of the three tokens a digit, but the score's point.
+  std::uint64_t want = ones(num) |
+                       (ones(score) & ~(std::uint64_t{1} << ((score - 2) % kChunk)))
+                           << ((e[4] - at) % kChunk) |
+                       ones(time) << ((e[6] - at) % kChunk);
+  return (e[7] - at < kChunk) & ((digits_at(digits, at) & want) == want) & (num - 1 < 10) &
+         (time - 1 < 10) & (score - 3 < 5) & (t[e[5] - 2] == '.') & ((t[at] != '0') | (num == 1)) &
+         ((t[e[6]] != '0') | (time == 1)) & ((t[e[4]] != '0') | (score == 3));
+}
+
+// Whether `n` (1 to 10) digits without a leading zero at the start of
+// `token` are at most INT32_MAX: compared as text, without their value.
+inline bool fits_int32(PaddedView token, unsigned n) {
+  static_assert(kPadding >= 10, "ten digits from the token's start");
+  const char* s = token.data();
+  std::uint64_t high = __builtin_bswap64(load8(s));
+  unsigned low = static_cast<unsigned char>(s[8]) << 8 | static_cast<unsigned char>(s[9]);
+  constexpr std::uint64_t kHigh = 0x3231343734383336;  // "21474836"
+  constexpr unsigned kLow = '4' << 8 | '7';
+  return (n < 10) | (high < kHigh) | ((high == kHigh) & (low <= kLow));
+}
+
+// ---------------------------------------------------------------------------
+// ASCII runs of the console's text and of converted text.
+
+namespace portable {
+// Bytes from `i` on, eight at a time, up to the first word of `n` bytes at
+// `p` that holds a control byte other than the tab and the line break, or a
+// delete; the rest byte by byte is the caller's.
+inline std::size_t showable_words(const char* p, std::size_t n, std::size_t i) {
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x = load8(p + i);
+    // Below 0x20: the high bit clear, and the low seven bits stay below 0x80
+    // when 0x60 is added (no byte carries into the next).
+    std::uint64_t below_space = ~(((x & ~kHighBits) + 0x60 * kEachByte) | x) & kHighBits;
+    std::uint64_t tab_or_break =
+        zero_bytes(x ^ ('\t' * kEachByte)) | zero_bytes(x ^ ('\n' * kEachByte));
+    if (((below_space & ~tab_or_break) | zero_bytes(x ^ (0x7F * kEachByte))) != 0) break;
+  }
+  return i;
+}
+}  // namespace portable
+
+// A start of the `n` bytes at `p` (a multiple of eight bytes, or all of
+// them) free of control bytes but the tab and the line break, and of
+// deletes, ending at most eight bytes before the first such byte: the
+// caller goes on byte by byte.
+inline std::size_t showable_run(const char* p, std::size_t n) {
+  std::size_t i = 0;
+#ifdef GRADEBOOK_SCAN_SSE2
+  const __m128i below = _mm_set1_epi8(0x1F), tab = _mm_set1_epi8('\t'),
+                line_break = _mm_set1_epi8('\n'), del = _mm_set1_epi8(0x7F);
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, below), v);
+    __m128i allowed = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, line_break));
+    __m128i bad = _mm_or_si128(_mm_andnot_si128(allowed, control), _mm_cmpeq_epi8(v, del));
+    if (_mm_movemask_epi8(bad) != 0) break;
+  }
+#endif
+  return portable::showable_words(p, n, i);
+}
+
+// Length of the start of `s` made of ASCII bytes shown as they are (a
+// space to a tilde), eight bytes at a time while it lasts.
+inline std::size_t printable_ascii_prefix(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t x = load8(s.data() + i);
+    // A byte of 0x80 or above, below a space (0x60 added stays below 0x80)
+    // or a delete (0x01 added reaches 0x80) sets its high bit.
+    std::uint64_t low = x & ~kHighBits;
+    if (((x | ~(low + 0x60 * kEachByte) | (low + kEachByte)) & kHighBits) != 0) break;
+  }
+  while (i < s.size() && s[i] >= ' ' && s[i] < 0x7F) ++i;
+  return i;
+}
+
+// Copies the ASCII at `p`, up to the first byte of 0x80 or above or
+// `stop`, to `dst`, and returns where it stopped. Sixteen bytes at a time
+// on the SSE2 path, all of them stored even when only some are ASCII:
+// `dst` has room for as many bytes as there are from `p` to `stop`.
+inline const unsigned char* copy_ascii(const unsigned char* p, const unsigned char* stop,
+                                       char*& dst) {
+#ifdef GRADEBOOK_SCAN_SSE2
+  while (stop - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+    auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (high != 0) {
+      auto n = static_cast<unsigned>(std::countr_zero(high));
+      dst += n;
+      return p + n;
+    }
+    p += 16;
+    dst += 16;
+  }
+#endif
+  std::uint64_t w;
+  while (stop - p >= 8 && (std::memcpy(&w, p, 8), (w & kHighBits) == 0)) {
+    std::memcpy(dst, &w, 8);
+    p += 8;
+    dst += 8;
+  }
+  while (p != stop && *p < 0x80) *dst++ = static_cast<char>(*p++);
+  return p;
+}
+
+// The UTF-16 code unit at `p`, in either byte order.
+template <bool kBigEndian>
+unsigned unit_at(const unsigned char* p) {
+  return kBigEndian ? static_cast<unsigned>(p[0]) << 8 | p[1]
+                    : static_cast<unsigned>(p[1]) << 8 | p[0];
+}
+
+// Copies the ASCII UTF-16 units at the start of the `n` bytes at `p` as
+// bytes to `out`, and returns how many units; a grade book is mostly ASCII
+// (numbers, scores, times, separators), so this is where the time goes. On
+// the SSE2 path it may write past the bytes it copies, but not past
+// `out` + n / 2: `out` has room for a byte a unit.
+template <bool kBigEndian>
+std::size_t ascii_units(const unsigned char* p, std::size_t n, char* out) {
+  std::size_t i = 0;
+#ifdef GRADEBOOK_SCAN_SSE2
+  const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  while (n - i >= 32) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
+    if constexpr (kBigEndian) {
+      a = _mm_or_si128(_mm_slli_epi16(a, 8), _mm_srli_epi16(a, 8));
+      b = _mm_or_si128(_mm_slli_epi16(b, 8), _mm_srli_epi16(b, 8));
+    }
+    __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, not_ascii), zero),
+                                    _mm_cmpeq_epi16(_mm_and_si128(b, not_ascii), zero));
+    // All sixteen stored; those up to the first unit that is not ASCII count.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i / 2), _mm_packus_epi16(a, b));
+    auto run =
+        static_cast<std::size_t>(std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(ascii))));
+    i += 2 * run;
+    if (run < 16) return i / 2;
+  }
+#endif
+  // Four units at a time, as one number whose lowest byte is the first.
+  constexpr std::uint64_t kNotAscii = kBigEndian ? 0x80FF80FF80FF80FF : 0xFF80FF80FF80FF80;
+  constexpr unsigned kLow = kBigEndian ? 8 : 0;
+  while (n - i >= 8) {
+    std::uint64_t w = load8(p + i);
+    if ((w & kNotAscii) != 0) break;
+    for (unsigned k = 0; k < 4; ++k) out[i / 2 + k] = static_cast<char>(w >> (16 * k + kLow));
+    i += 8;
+  }
+  while (n - i >= 2 && unit_at<kBigEndian>(p + i) < 0x80) {
+    out[i / 2] = static_cast<char>(unit_at<kBigEndian>(p + i));
+    i += 2;
+  }
+  return i / 2;
+}
+
+}  // namespace byte_scan
+
+#undef GRADEBOOK_SCAN_SSE2
