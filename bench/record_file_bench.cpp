@@ -17,7 +17,7 @@
 #include "bench_common.h"
 #include "console/encoding.h"
 #include "records/record_format.h"
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 #include "records/record_reader.h"
 
 namespace {

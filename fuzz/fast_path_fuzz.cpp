@@ -12,7 +12,7 @@
 
 #include "fuzz_support.h"
 #include "records/record_format.h"
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 #include "support/records.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "console/token_reader.h"
 #include "fuzz_support.h"
 #include "records/record_format.h"
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 #include "records/utf16_text.h"
 #include "support/fake_console.h"
 #include "support/loaded_book.h"

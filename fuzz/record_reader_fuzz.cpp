@@ -15,7 +15,7 @@
 #include "records/file_encoding.h"
 #include "records/number_text.h"
 #include "records/record_format.h"
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 #include "records/record_reader.h"
 #include "records/utf16_text.h"
 #include "support/loaded_book.h"
@@ -147,9 +147,9 @@ void check_lines(const Whole& w) {
   FUZZ_CHECK(index == w.records.size());
 }
 
-// As the look-ups and the modify read: the record list's numbers, names,
-// records and out.dat lines are those of the records' values.
-void check_list(const Whole& w) {
+// As the look-ups and the modify read: the numbers, names, records and
+// out.dat lines are those of the records' values.
+void check_values(const Whole& w) {
   auto list = load_book("out.txt");
   FUZZ_CHECK(list.has_value());
   FUZZ_CHECK(list->k() == w.records.size());
@@ -197,6 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check_file(file, form, w);
   check_lines(w);
-  check_list(w);
+  check_values(w);
   return 0;
 }

@@ -1,10 +1,8 @@
-// The conversions between GBK and UTF-8, by the table of GBK characters:
-// output through the table of their UTF-8 forms; input one character at a
+// UTF-8 input to GBK, by the table of GBK characters: one character at a
 // time, keeping a character cut by the end of a piece, and a NUL for a
 // byte that does not convert.
 #include "console/encoding.h"
 
-#include "console/gbk_table.h"
 #include "console/utf8.h"
 
 namespace encoding {
@@ -32,15 +30,6 @@ std::size_t convert_prefix(std::string_view utf8, std::string& out) {
 }
 
 }  // namespace
-
-struct GbkToUtf8::Impl : GbkTable {};
-
-GbkToUtf8::GbkToUtf8() : impl_(std::make_unique<Impl>()) {}
-GbkToUtf8::~GbkToUtf8() = default;
-
-void GbkToUtf8::convert(std::string_view gbk, std::string& out) { impl_->convert(gbk, out); }
-void GbkToUtf8::convert(std::string_view gbk, BlockWriter& out) { impl_->convert(gbk, out); }
-char* GbkToUtf8::convert(std::string_view gbk, char* out) { return impl_->convert(gbk, out); }
 
 void Utf8ToGbk::feed(std::string_view utf8, std::string& out) {
   std::string joined;

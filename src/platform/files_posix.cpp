@@ -226,11 +226,6 @@ InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::uint64_t InputFile::size() const {
-  struct stat st;
-  return ::fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
-
 bool InputFile::rewind() {
   left_ = size_;
   failed_ = ::lseek(fd_, 0, SEEK_SET) != 0;

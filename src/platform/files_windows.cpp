@@ -290,11 +290,6 @@ InputFile::~InputFile() {
   if (fd_ >= 0) ::_close(fd_);
 }
 
-std::uint64_t InputFile::size() const {
-  struct _stat64 st;
-  return ::_fstat64(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
-
 bool InputFile::rewind() {
   left_ = size_;
   failed_ = ::_lseeki64(fd_, 0, SEEK_SET) != 0;

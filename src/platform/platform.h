@@ -139,9 +139,6 @@ class InputFile {
   // Whether a read failed, so that the bytes after the last one read are
   // unknown rather than absent.
   bool failed() const { return failed_; }
-  // The file's size as it is now, to make room for reading it whole; 0
-  // when unknown. Reading goes on to the end, whatever the size was.
-  std::uint64_t size() const;
   // Goes back to the start, to read the same open file again up to the
   // same size, whatever has been renamed or saved over its name since;
   // false when the file cannot be read again.

@@ -1,7 +1,7 @@
 // A record is read the way fscanf("%d%s%f%ld") reads it: each number is the
 // longest prefix of its token that forms one, and what is left of the token
 // starts the next field ("12abc" is number 12 and name abc).
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 
 #include <algorithm>
 #include <bit>

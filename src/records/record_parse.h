@@ -10,8 +10,7 @@
 // its four tokens can hold.
 //
 // How they are read (a fast reader for the common record, the general
-// reader for every other) is in record_parse_internal.h, for this and its
-// tests.
+// reader for every other) is in record_parsers.h.
 #pragma once
 
 #include <cstddef>

@@ -15,6 +15,11 @@ constexpr std::size_t kAhead = 1 << 13;
 // more than four tokens and their separators.
 constexpr std::size_t kSqueezeAbove = 1 << 12;
 static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buffer grow");
+static_assert(Utf16Decoder::in_place(kBlock) >= kEncodingProbeBytes,
+              "a UTF-16 file's start is decoded where it was read");
+// A refill has at least half a block of room.
+static_assert(Utf16Decoder::room(Utf16Decoder::in_place(kBlock / 2)) <= kBlock / 2,
+              "the text of a UTF-16 file's bytes fits the room they were read into");
 }  // namespace
 
 std::optional<RecordReader> RecordReader::open(const char* path, bool hashed) {
@@ -32,6 +37,8 @@ RecordReader RecordReader::over(InputFile file, bool hashed) {
 bool RecordReader::rewind() {
   pos_ = len_ = count_ = 0;
   eof_ = failed_ = stopped_ = unreadable_ = read_error_ = false;
+  hash_ = StreamHash();
+  utf16_.reset();
   if (!file_.rewind()) {
     stopped_ = unreadable_ = read_error_ = true;
     return false;
@@ -48,14 +55,21 @@ bool RecordReader::read_through() {
 }
 
 void RecordReader::start() {
-  while (len_ < kEncodingProbeBytes && !eof_) refill();
+  // The start is read into the end of the block: a UTF-16 file's bytes are
+  // decoded from there into its front, any other file's are its text where
+  // they lie.
+  if (buf_.size() < kBlock) buf_.resize(kBlock);
+  pos_ = len_ = buf_.size() - kEncodingProbeBytes;
+  while (len_ < buf_.size() && !eof_) len_ += read_file(buf_.data() + len_, buf_.size() - len_);
   // A read error is no end of the file: a character it cuts may go on.
-  form_ = detect_file_form(std::string_view(buf_.data(), len_), eof_ && !failed_);
-  if (file_.read_again_if_utf16(std::string_view(buf_.data(), len_), form_)) {
-    len_ = 0;
-    eof_ = failed_ = false;
-  } else if (form_.bom) {
-    pos_ = kUtf8Bom.size();
+  form_ = detect_file_form(std::string_view(buf_.data() + pos_, len_ - pos_), eof_ && !failed_);
+  pos_ += file_mark(form_).size();
+  if (form_.encoding == FileEncoding::utf16) {
+    utf16_.emplace(form_.big_endian);
+    std::string_view units(buf_.data() + pos_, len_ - pos_);
+    pos_ = 0;
+    len_ = static_cast<std::size_t>(utf16_->decode(units, eof_ && !failed_, buf_.data()) -
+                                    buf_.data());
   }
 }
 
@@ -108,12 +122,31 @@ void RecordReader::refill() {
   if (buf_.size() - len_ < std::max(buf_.size() / 2, kBlock / 2)) {
     buf_.resize(std::max(kBlock, buf_.size() * 2));
   }
-  std::size_t got = file_.read(buf_.data() + len_, buf_.size() - len_);
+  char* room = buf_.data() + len_;
+  const std::size_t n = buf_.size() - len_;
+  len_ += utf16_ ? read_utf16(room, n) : read_file(room, n);
+}
+
+std::size_t RecordReader::read_file(char* buf, std::size_t n) {
+  std::size_t got = file_.read(buf, n);
+  if (hashed_) hash_.add(buf, got);
   if (got == 0) {
     eof_ = true;
     failed_ = file_.failed();
   }
-  len_ += got;
+  return got;
+}
+
+std::size_t RecordReader::read_utf16(char* buf, std::size_t n) {
+  // Read into the end of the room and decoded into its front.
+  const std::size_t want = Utf16Decoder::in_place(n);
+  char* units = buf + n - want;
+  while (true) {
+    std::size_t got = read_file(units, want);
+    char* end = utf16_->decode(std::string_view(units, got), eof_ && !failed_, buf);
+    // A code unit cut by the read waits for the next one.
+    if (end != buf || eof_) return static_cast<std::size_t>(end - buf);
+  }
 }
 
 void RecordReader::squeeze_space() {

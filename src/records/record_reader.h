@@ -1,6 +1,9 @@
 // Reads the records of out.txt one after another, in large blocks, holding
 // no more of the file than the records being read: up to the size the file
-// had when opened (see InputFile), in the syntax of record_parse.h.
+// had when opened (see InputFile), in the syntax of record_parse.h. Every
+// byte of the file comes in here, into one block: the file's start decides
+// its encoding, a byte-order mark is passed over, and a UTF-16 file's bytes
+// are decoded to UTF-8 in the block as they come.
 //
 // A read error stops the reading as an unreadable record does: the
 // records wholly read before it are used, and the record being read when
@@ -9,14 +12,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "platform/platform.h"
 #include "records/byte_scan.h"
 #include "records/file_encoding.h"
+#include "records/stream_hash.h"
 #include "records/student.h"
-#include "records/text_input.h"
+#include "records/utf16_text.h"
 
 class RecordReader {
  public:
@@ -56,24 +61,35 @@ class RecordReader {
   std::size_t count() const { return count_; }
   // With `hashed`: a hash of the file's bytes read so far, which with count() tells a
   // later pass that it read the same file as an earlier one.
-  std::uint64_t hash() const { return file_.hash(); }
+  std::uint64_t hash() const { return hash_.value(); }
   // Starts reading again from the file's start (InputFile::rewind), as if
   // just opened; false, and nothing more read, when the file cannot be
   // read again.
   bool rewind();
 
  private:
-  RecordReader(InputFile file, bool hashed) : file_(std::move(file), hashed) {}
+  RecordReader(InputFile file, bool hashed) : file_(std::move(file)), hashed_(hashed) {}
   // Moves the unread bytes to the front and reads more; sets eof_ at the
   // end, and failed_ as well after a read error.
   void refill();
-  // Reads the start of the file and decides its encoding.
+  // Reads the start of the file, decides its encoding and passes over its
+  // mark.
   void start();
+  // InputFile::read into `buf`, hashing what it reads; sets eof_ (and
+  // failed_) when it reads nothing.
+  std::size_t read_file(char* buf, std::size_t n);
+  // The UTF-8 of a UTF-16 file's next bytes, decoded in the `n` bytes at
+  // `buf`; 0 at the end of the file or on a read error.
+  std::size_t read_utf16(char* buf, std::size_t n);
   // Turns each run of whitespace in the unread bytes into one space: a
   // record spread over a huge run of spaces then still fits in a few bytes.
   void squeeze_space();
 
-  TextInput file_;
+  InputFile file_;
+  bool hashed_;
+  StreamHash hash_;
+  // A UTF-16 file's decoding, from the code unit after its mark.
+  std::optional<Utf16Decoder> utf16_;
   // Padded, so that the fast reader and a line that copies a record's
   // tokens in fixed-size pieces may read past the last record.
   byte_scan::PaddedBlock buf_;

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "records/record_format.h"
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 #include "support/records.h"
 
 namespace fs = std::filesystem;

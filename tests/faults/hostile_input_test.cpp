@@ -9,7 +9,7 @@
 
 #include "e2e/scenario.h"
 #include "faults/fault_support.h"
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 #include "support/gbk.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"

@@ -1,8 +1,9 @@
 // Every line made of a grade book is the line the plain C way makes of it:
 // fscanf("%d%s%f%ld") into a struct, then printf with the line's format.
 // Each reader is tried, as each operation takes it: the record reader with
-// tokens (listing, band report), without (values), and the record list
-// (look-up by number and by name, the shown record, out.dat). The books
+// tokens (listing, band report), without (values), and each record's
+// values as the look-ups and the modify take them (by number and by name,
+// the shown record, out.dat). The books
 // hold the numbers whose text stands or does not stand for their value
 // (signs, leading zeros, the int32 limits, "-0"), scores on and around
 // the band edges, and records at every offset from a 64-byte chunk and
@@ -173,7 +174,7 @@ void expect_c_lines(const std::string& book, std::size_t want_records, std::stri
     EXPECT_EQ(i, c.size());
   }
 
-  // The record list.
+  // Each record's values, as the look-ups and the modify take them.
   auto list = load_book(path.c_str());
   ASSERT_TRUE(list);
   ASSERT_EQ(list->k(), c.size());

@@ -11,7 +11,7 @@
 
 #include "records/number_text.h"
 #include "records/record_format.h"
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 #include "support/gbk.h"
 #include "support/records.h"
 

@@ -9,7 +9,7 @@
 
 #include "records/byte_scan.h"
 #include "records/number_text.h"
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 #include "support/gbk.h"
 #include "support/loaded_book.h"
 #include "support/records.h"

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "records/number_text.h"
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 #include "support/records.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// A grade book saved as UTF-16, read through the reader and the record
-// list: known by its byte-order mark, read as the same book in UTF-8 would
+// A grade book saved as UTF-16, read through the reader and its values:
+// known by its byte-order mark, read as the same book in UTF-8 would
 // be across every block, its names limited as in UTF-8 (31 bytes once in
 // GBK, an unpaired surrogate counting as a character GBK cannot hold), and
 // copied to out.dat in its own UTF-16.
@@ -27,7 +27,7 @@ std::string line_of(const student& s) {
          " " + std::to_string(s.time());
 }
 
-// The grade book `bytes` as the record list loads it, checked against the
+// The grade book `bytes` as the look-ups load it, checked against the
 // reader that streams it.
 Read read_book(const TempDir& dir, const std::string& bytes) {
   dir.write("out.txt", bytes);
@@ -78,8 +78,10 @@ TEST(Utf16GradeBook, KnownByEitherMarkBeforeAnyOtherRule) {
   EXPECT_EQ(detect_file_form("\xFF", true).encoding, FileEncoding::gbk);
 }
 
-// Far more than the probe and a block of each reader, Chinese names and
-// emoji among ASCII, no final line break: read as the same book in UTF-8.
+// Far more than the probe and a block of each reader, no final line
+// break: read as the same book in UTF-8. Chinese names and emoji among
+// ASCII; and names of fifteen Chinese characters each, whose UTF-8 is
+// longer than their UTF-16, decoded where the reader read them.
 TEST(Utf16GradeBook, ReadAsTheSameBookInUtf8) {
   std::string book;
   for (int i = 0; i < 40000; ++i) {
@@ -89,14 +91,29 @@ TEST(Utf16GradeBook, ReadAsTheSameBookInUtf8) {
     book += std::to_string(i % 101) + ".5\t2024" + std::to_string(i) + "\r\n";
   }
   book += "7 欧阳 60 3";
-  TempDir dir;
-  const Read want = read_book(dir, "\xEF\xBB\xBF" + book);
-  ASSERT_EQ(want.lines.size(), 40001u);
-  for (bool big_endian : {false, true}) {
-    const Read r = read_book(dir, (big_endian ? "\xFE\xFF" : "\xFF\xFE") + utf16(book, big_endian));
-    EXPECT_EQ(r.form.encoding, FileEncoding::utf16);
-    EXPECT_EQ(r.lines, want.lines);
-    EXPECT_EQ(r.unreadable_at, 0u);
+  std::string chinese;
+  for (int i = 0; i < 30000; ++i) {
+    chinese += std::to_string(i % 10) + " ";
+    for (int c = 0; c < 15; ++c) chinese += i % 2 == 0 ? "张" : "欧";
+    chinese += " 6 " + std::to_string(i % 10) + "\n";
+  }
+  struct Book {
+    const char* what;
+    const std::string& text;
+    std::size_t records;
+  };
+  for (const Book& b :
+       {Book{"mostly ASCII", book, 40001}, Book{"mostly Chinese", chinese, 30000}}) {
+    TempDir dir;
+    const Read want = read_book(dir, "\xEF\xBB\xBF" + b.text);
+    ASSERT_EQ(want.lines.size(), b.records) << b.what;
+    for (bool big_endian : {false, true}) {
+      const Read r =
+          read_book(dir, (big_endian ? "\xFE\xFF" : "\xFF\xFE") + utf16(b.text, big_endian));
+      EXPECT_EQ(r.form.encoding, FileEncoding::utf16) << b.what;
+      EXPECT_EQ(r.lines, want.lines) << b.what;
+      EXPECT_EQ(r.unreadable_at, 0u) << b.what;
+    }
   }
 }
 

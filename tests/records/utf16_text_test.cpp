@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,27 @@ std::string decoded(std::string_view bytes, bool big_endian, std::size_t block =
     bool last = at + block >= bytes.size();
     std::string room(Utf16Decoder::room(in.size()), '\0');
     out.append(room.data(), d.decode(in, last, room.data()));
+    if (last) return out;
+  }
+}
+
+// The same decoded in place, as the reader decodes: each block lies in the
+// room its text goes to, as near the room's start as in_place allows.
+std::string decoded_in_place(std::string_view bytes, bool big_endian, std::size_t block) {
+  Utf16Decoder d(big_endian);
+  std::string out;
+  for (std::size_t at = 0;; at += block) {
+    std::string_view in = bytes.substr(std::min(at, bytes.size()), block);
+    bool last = at + block >= bytes.size();
+    std::size_t size = 0;
+    while (Utf16Decoder::in_place(size) < in.size()) ++size;
+    // Marked past its end, so that a write beyond the room shows.
+    std::string room(size + 16, '\x55');
+    char* units = room.data() + size - Utf16Decoder::in_place(size);
+    std::copy(in.begin(), in.end(), units);
+    char* end = d.decode(std::string_view(units, in.size()), last, room.data());
+    EXPECT_EQ(room.substr(size), std::string(16, '\x55')) << "written past the room";
+    out.append(room.data(), end);
     if (last) return out;
   }
 }
@@ -138,6 +160,58 @@ TEST(Utf16Text, AnyCodeUnitsComeBackUnchanged) {
     append_utf16(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())),
                  big_endian, again);
     ASSERT_EQ(again, bytes) << "round " << round;
+  }
+}
+
+// Decoding a block where it lies, into the room before and over it, gives
+// the text a room of its own would: the text never overtakes the bytes not
+// decoded yet, not in a run of characters of three bytes, nor where a
+// fast ASCII run follows one, nor across a cut.
+TEST(Utf16Text, DecodingInPlaceGivesTheSameText) {
+  struct Text {
+    const char* what;
+    std::string utf8;
+  };
+  std::string mixed;
+  for (int run = 0; run < 40; ++run)
+    mixed += std::string(static_cast<std::size_t>(run), '7') + "张\U0001F600é";
+  const Text texts[] = {
+      {"a record", "1001\t张三\t85.5\t20240101\r\n"},
+      {"Chinese, then ASCII",
+       [] {
+         std::string t;
+         for (int i = 0; i < 300; ++i) t += "张";
+         return t + std::string(100, '7');
+       }()},
+      {"ASCII, then Chinese", std::string(100, '7') + "岑光春岑光春岑光春岑光春"},
+      {"pairs of surrogates", "\U0001F600\U00020000\U0010FFFF 李"},
+      {"every kind of character", mixed},
+  };
+  for (bool big_endian : {false, true}) {
+    for (const Text& t : texts) {
+      // And an unpaired surrogate and a lone byte at the end.
+      std::string bytes = utf16(t.utf8, big_endian) + unit(0xD83D, big_endian) + "x";
+      const std::string whole = decoded(bytes, big_endian);
+      for (std::size_t block : {1, 2, 3, 5, 7, 16, 31, 32, 33, 64, 100, 1000, 100000}) {
+        EXPECT_EQ(decoded_in_place(bytes, big_endian, block), whole)
+            << t.what << ", blocks of " << block << (big_endian ? ", big endian" : "");
+      }
+    }
+  }
+  // Runs of code units of every kind, one after another.
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    bool big_endian = round % 2 != 0;
+    std::string bytes;
+    for (std::size_t runs = random() % 20; runs > 0; --runs) {
+      static constexpr unsigned kSome[] = {'7', 0x5F20, 0xE9, 0xD83D, 0xDE00, 0xFFFF};
+      const unsigned u = kSome[random() % 6];
+      for (std::size_t n = 1 + random() % 40; n > 0; --n) bytes += unit(u, big_endian);
+    }
+    if (random() % 2 != 0) bytes += "x";
+    const std::size_t block = 1 + random() % 200;
+    ASSERT_EQ(decoded_in_place(bytes, big_endian, block), decoded(bytes, big_endian))
+        << "round " << round << ", blocks of " << block;
   }
 }
 

@@ -1,4 +1,4 @@
-// A grade book saved as UTF-8, read through the reader and the record list:
+// A grade book saved as UTF-8, read through the reader and its values:
 // the encoding is decided once from the file's start, a byte-order mark is
 // no part of the first record, a name may take up to 62 bytes when it is
 // at most 31 once in GBK, and names keep their bytes, out.dat included.
@@ -20,7 +20,7 @@ struct Loaded {
   std::size_t unreadable_at = 0;
 };
 
-// The grade book `bytes` as the record list loads it, and, as a check of
+// The grade book `bytes` as the look-ups load it, and, as a check of
 // the reader that streams it, the same names in the same order.
 Loaded load(const std::string& bytes) {
   TempDir dir;

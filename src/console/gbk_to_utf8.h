@@ -15,11 +15,11 @@
 
 namespace encoding {
 
-class GbkTable {
+class GbkToUtf8 {
  public:
-  GbkTable() = default;
-  GbkTable(const GbkTable&) = delete;
-  GbkTable& operator=(const GbkTable&) = delete;
+  GbkToUtf8() = default;
+  GbkToUtf8(const GbkToUtf8&) = delete;
+  GbkToUtf8& operator=(const GbkToUtf8&) = delete;
 
   // Appends the UTF-8 form of `gbk` to `out`: a byte that starts no GBK
   // character, or a lead byte whose trail byte does not fit (or is missing
@@ -27,9 +27,9 @@ class GbkTable {
   void convert(std::string_view gbk, std::string& out);
   // The same into `out`, straight into its block.
   void convert(std::string_view gbk, BlockWriter& out);
-  // The same at `out`, which has room for kMaxUtf8 bytes a byte of `gbk`
-  // and kMaxUtf8 more; returns the end. For a name, without a copy.
-  static constexpr std::size_t kMaxUtf8 = kMaxUtf8Bytes;
+  // The same at `out`, which has room for kRoomPerByte bytes a byte of `gbk`
+  // and kRoomPerByte more; returns the end. For a name, without a copy.
+  static constexpr std::size_t kRoomPerByte = kMaxUtf8Bytes;
   char* convert(std::string_view gbk, char* out);
 
  private:
@@ -53,7 +53,7 @@ class GbkTable {
     }
     return e;
   }
-  // Writes the UTF-8 bytes of `e` at `dst` (room for kMaxUtf8) and returns their end.
+  // Writes the UTF-8 bytes of `e` at `dst` (room for kRoomPerByte) and returns their end.
   static char* put_entry(Entry e, char* dst);
   // The entry for all of `gbk` when it is one character; 0 otherwise.
   Entry character(std::string_view gbk);
@@ -64,14 +64,14 @@ class GbkTable {
       Entry{static_cast<unsigned char>(kUtf8Replacement[2])} << 16 |
       Entry{kUtf8Replacement.size()} << 32 | Entry{1} << 40;
   // Converts the start of `gbk`, a piece of it, into `dst` (room for
-  // kMaxUtf8 bytes a byte of the piece and its last character), removes
+  // kRoomPerByte bytes a byte of the piece and its last character), removes
   // what it took from `gbk` and returns the bytes written.
   std::size_t convert_piece(std::string_view& gbk, char* dst);
-  // Room for a piece: a byte becomes at most kMaxUtf8 bytes, the last
+  // Room for a piece: a byte becomes at most kRoomPerByte bytes, the last
   // character may take a byte past the piece, and a copy of ASCII may end
   // past the last character.
   static constexpr std::size_t kPiece = 1 << 12;
-  static constexpr std::size_t kPieceRoom = kMaxUtf8 * (kPiece + 1) + 8;
+  static constexpr std::size_t kPieceRoom = kRoomPerByte * (kPiece + 1) + 8;
   static_assert(kPieceRoom <= BlockWriter::kBlock);
 
   // By the first byte and the next, made when first needed: one block, so

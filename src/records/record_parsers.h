@@ -1,7 +1,8 @@
-// The two readers behind parse_records: the general one, which decides
-// every record, and the fast one for the common record, which must give
-// the same answer for every record it takes. For record_parse.cpp, the
-// record list and the tests and fuzzers that compare the two.
+// The two readers behind parse_records, each on its own: the general one,
+// which decides every record, and the fast one for the common record,
+// which must give the same answer for every record it takes. The tests,
+// fuzzers and benchmarks that hold one to the other call them apart; the
+// program reads through parse_records.
 #pragma once
 
 #include <cstddef>

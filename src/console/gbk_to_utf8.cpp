@@ -1,4 +1,4 @@
-#include "console/gbk_table.h"
+#include "console/gbk_to_utf8.h"
 
 #include <bit>
 #include <cstring>
@@ -11,20 +11,20 @@ namespace encoding {
 
 using byte_scan::copy_ascii;
 
-GbkTable::Entry GbkTable::character(std::string_view gbk) {
+GbkToUtf8::Entry GbkToUtf8::character(std::string_view gbk) {
   auto byte = [gbk](std::size_t i) { return static_cast<unsigned char>(gbk[i]); };
   char16_t cp = 0;
   if (gbk.size() == 1 && byte(0) == kGbkEuro) cp = kEuroSign;
   if (gbk.size() == 2) cp = gbk_to_unicode(byte(0), byte(1));
   if (cp == 0) return 0;
-  char utf8[kMaxUtf8] = {};
+  char utf8[kMaxUtf8Bytes] = {};
   std::size_t n = utf8_encode(cp, utf8);
   Entry e = Entry{n} << 32 | Entry{gbk.size()} << 40;
   for (std::size_t i = 0; i < n; ++i) e |= Entry{static_cast<unsigned char>(utf8[i])} << (8 * i);
   return e;
 }
 
-GbkTable::Entry GbkTable::look_up_at(const unsigned char* p, const unsigned char* end) {
+GbkToUtf8::Entry GbkToUtf8::look_up_at(const unsigned char* p, const unsigned char* end) {
   const bool pair = end - p >= 2;
   const char bytes[] = {static_cast<char>(p[0]), static_cast<char>(pair ? p[1] : 0)};
   // A byte that is a character alone never starts a pair; a byte that
@@ -39,7 +39,7 @@ GbkTable::Entry GbkTable::look_up_at(const unsigned char* p, const unsigned char
   return e;
 }
 
-char* GbkTable::put_entry(Entry e, char* dst) {
+char* GbkToUtf8::put_entry(Entry e, char* dst) {
   // All four bytes written, the character's kept: the next write goes over the rest.
   auto bytes = static_cast<std::uint32_t>(e);
   if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
@@ -47,7 +47,7 @@ char* GbkTable::put_entry(Entry e, char* dst) {
   return dst + (e >> 32 & 0xF);
 }
 
-std::size_t GbkTable::convert_piece(std::string_view& gbk, char* dst) {
+std::size_t GbkToUtf8::convert_piece(std::string_view& gbk, char* dst) {
   const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
   const unsigned char* const end = p + gbk.size();
   const unsigned char* const stop = gbk.size() > kPiece ? p + kPiece : end;
@@ -69,14 +69,14 @@ std::size_t GbkTable::convert_piece(std::string_view& gbk, char* dst) {
   return static_cast<std::size_t>(dst - start);
 }
 
-void GbkTable::convert(std::string_view gbk, std::string& out) {
+void GbkToUtf8::convert(std::string_view gbk, std::string& out) {
   // A piece at a time, so that its UTF-8 stays in the cache on its way
   // into the string.
   if (!piece_) piece_ = std::make_unique<char[]>(kPieceRoom);
   while (!gbk.empty()) out.append(piece_.get(), convert_piece(gbk, piece_.get()));
 }
 
-char* GbkTable::convert(std::string_view gbk, char* out) {
+char* GbkToUtf8::convert(std::string_view gbk, char* out) {
   // A name: a few characters, each a pair from the table. A pair moves two
   // bytes on, whatever its entry, so that the next one need not wait for
   // it; anything else (ASCII aside), or a pair not met before, takes the
@@ -101,7 +101,7 @@ char* GbkTable::convert(std::string_view gbk, char* out) {
   return out;
 }
 
-void GbkTable::convert(std::string_view gbk, BlockWriter& out) {
+void GbkToUtf8::convert(std::string_view gbk, BlockWriter& out) {
   while (!gbk.empty()) {
     char* p = out.room(kPieceRoom);
     out.done(p + convert_piece(gbk, p));

@@ -1,7 +1,8 @@
-// The record list as an index into the file's text: every record, its
-// number and name, and the out.dat written from it, the same as the
-// general reader makes of the file, however far apart a record's tokens
-// lie and whatever form its numbers take.
+// Each record's values as the look-ups and the modify take them from the
+// reader: its number, as compared with a typed one, its name, its record
+// and the out.dat written from it, the same as the general reader makes of
+// the file, however far apart a record's tokens lie and whatever form its
+// numbers take.
 #include "support/loaded_book.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 
 #include "records/number_text.h"
 #include "records/record_format.h"
-#include "records/record_parse_internal.h"
+#include "records/record_parsers.h"
 #include "support/gbk.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
@@ -31,7 +32,7 @@ std::vector<student> read_general(std::string_view text) {
 
 const std::string kFar(300, ' ');
 
-TEST(RecordList, IndexReadsAsTheGeneralReader) {
+TEST(RecordValues, AreWhatTheGeneralReaderReads) {
   const std::string books[] = {
       "1  a     1.0  1\n2  bb    2.5  2\n",
       // Tokens far apart: the name or the tokens are found by reading again.
@@ -77,7 +78,7 @@ TEST(RecordList, IndexReadsAsTheGeneralReader) {
   }
 }
 
-TEST(RecordList, StopsAtTheFirstUnreadableRecord) {
+TEST(RecordValues, StopAtTheFirstUnreadableRecord) {
   TempDir dir;
   std::string book = "1 a 1 1\n2 b 2 2\nx c 3 3\n";
   // Reading stops there, whatever follows.
