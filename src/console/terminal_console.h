@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/encoding.h"
+#include "console/utf8_to_gbk.h"
 #include "records/block_writer.h"
 
 class TerminalConsole : public Console {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/encoding.h"
+#include "console/gbk_unicode.h"
 #include "console/control_bytes.h"
 #include "records/number_text.h"
 #include "records/student.h"

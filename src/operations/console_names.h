@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/encoding.h"
+#include "console/gbk_to_utf8.h"
 #include "console/token_reader.h"
 #include "console/utf8_book_names.h"
 #include "records/byte_scan.h"

@@ -1,4 +1,5 @@
-#include "console/encoding.h"
+#include "console/gbk_to_utf8.h"
+#include "console/utf8_to_gbk.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

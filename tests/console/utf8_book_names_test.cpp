@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/encoding.h"
+#include "console/gbk_to_utf8.h"
+#include "console/utf8_to_gbk.h"
 #include "console/utf8.h"
 #include "support/gbk.h"
 

@@ -1,7 +1,7 @@
 // UTF-8 input to GBK, by the table of GBK characters: one character at a
 // time, keeping a character cut by the end of a piece, and a NUL for a
 // byte that does not convert.
-#include "console/encoding.h"
+#include "console/utf8_to_gbk.h"
 
 #include "console/utf8.h"
 

@@ -1,12 +1,10 @@
-// Conversions between the program's GBK and a UTF-8 console, by the one
-// table of GBK characters (gbk_unicode.h) on every platform: GBK text to
-// UTF-8 for output (GbkToUtf8, gbk_to_utf8.h), UTF-8 input to GBK here.
+// UTF-8 input to the program's GBK, by the one table of GBK characters
+// (gbk_unicode.h) on every platform; the other way is gbk_to_utf8.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "console/gbk_to_utf8.h"
 #include "console/gbk_unicode.h"
 
 namespace encoding {
