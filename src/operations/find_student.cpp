@@ -8,13 +8,15 @@
 
 Found find_student(Console& con, RecordReader& reader, int way, const FindPrompts& prompts,
                    ConsoleNames& names) {
-  auto found = [&reader](auto match) {
+  // A match's text holds `key`: the reader passes over stretches without
+  // it (and, by number, without a number that is not its own text).
+  auto found = [&reader](std::string_view key, bool by_number, auto match) {
     constexpr std::size_t kBatch = RecordReader::kBatch;
     student batch[kBatch];
     Found f;
     f.status = FindStatus::not_found;
     if (!reader.rewind()) return f;
-    std::size_t before = 0;
+    reader.look_for(key, by_number);
     while (std::size_t n = reader.read(batch, kBatch)) {
       for (std::size_t i = 0; i < n; ++i) {
         const student& s = batch[i];
@@ -23,11 +25,10 @@ Found find_student(Console& con, RecordReader& reader, int way, const FindPrompt
         f.name = std::make_unique<char[]>(name.size());
         std::copy(name.begin(), name.end(), f.name.get());
         f.status = FindStatus::found;
-        f.at = before + i;
+        f.at = reader.count() - n + i;
         f.record = student::of_values(s.num(), {f.name.get(), name.size()}, s.score(), s.time());
         return f;
       }
-      before += n;
     }
     return f;
   };
@@ -36,14 +37,15 @@ Found find_student(Console& con, RecordReader& reader, int way, const FindPrompt
     if (!num) return {};
     char text[kMaxIntChars];
     std::string_view key(text, static_cast<std::size_t>(put_int(text, *num) - text));
-    return found([n = *num, key](const student& s) {
+    return found(key, true, [n = *num, key](const student& s) {
       // A token that stands for its value is the value's own text.
       return s.canonical() ? s.token(student::kNum) == key : s.num() == n;
     });
   }
   auto name = ask_name(con, prompts.name);
   if (!name) return {};
-  return found([n = names.typed(*name)](const student& s) {
+  const std::string typed = names.typed(*name);
+  return found(typed, false, [&n = typed](const student& s) {
     // The first byte first: most names differ there, without a call.
     std::string_view shown = s.name();
     return shown.size() == n.size() && shown[0] == n[0] && shown == n;

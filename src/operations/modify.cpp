@@ -19,6 +19,8 @@ void modify(Console& con) {
     con.write(texts::kCannotOpen);
     return;
   }
+  // So that the search after the answer passes over what cannot match.
+  reader->keep_marks();
   if (!reader->read_through()) {
     warn_unreadable(con, reader->count() + 1, reader->read_error());
     return;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
+#include "records/number_text.h"
 #include "records/record_parse.h"
 
 namespace {
@@ -15,6 +17,9 @@ constexpr std::size_t kAhead = 1 << 13;
 // more than four tokens and their separators.
 constexpr std::size_t kSqueezeAbove = 1 << 12;
 static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buffer grow");
+// Marks taken at most, a few hundred records apart: 2 MiB for the first
+// sixteen million records; a longer book's rest is read in every pass.
+constexpr std::size_t kMaxMarks = std::size_t{1} << 16;
 static_assert(Utf16Decoder::in_place(kBlock) >= kEncodingProbeBytes,
               "a UTF-16 file's start is decoded where it was read");
 // A refill has at least half a block of room.
@@ -37,6 +42,8 @@ RecordReader RecordReader::over(InputFile file, bool hashed) {
 bool RecordReader::rewind() {
   pos_ = len_ = count_ = 0;
   eof_ = failed_ = stopped_ = unreadable_ = read_error_ = false;
+  squeezed_ = marking_ = looking_ = false;
+  next_mark_ = 0;
   hash_ = StreamHash();
   utf16_.reset();
   if (!file_.rewind()) {
@@ -60,6 +67,7 @@ void RecordReader::start() {
   // they lie.
   if (buf_.size() < kBlock) buf_.resize(kBlock);
   pos_ = len_ = buf_.size() - kEncodingProbeBytes;
+  origin_ = -static_cast<std::int64_t>(pos_);
   while (len_ < buf_.size() && !eof_) len_ += read_file(buf_.data() + len_, buf_.size() - len_);
   // A read error is no end of the file: a character it cuts may go on.
   form_ = detect_file_form(std::string_view(buf_.data() + pos_, len_ - pos_), eof_ && !failed_);
@@ -68,14 +76,95 @@ void RecordReader::start() {
     utf16_.emplace(form_.big_endian);
     std::string_view units(buf_.data() + pos_, len_ - pos_);
     pos_ = 0;
+    origin_ = 0;
     len_ = static_cast<std::size_t>(utf16_->decode(units, eof_ && !failed_, buf_.data()) -
                                     buf_.data());
+  }
+}
+
+void RecordReader::look_for(std::string_view token, bool by_number) {
+  looking_ = !marks_.empty() && !token.empty();
+  token_.assign(token);
+  by_number_ = by_number;
+}
+
+namespace {
+
+// The hash of a stretch between two marks, with the byte after it when
+// there is one: whether the stretch's last number ends there depends on it.
+std::uint64_t stretch_hash(const char* p, std::size_t n, bool byte_after) {
+  StreamHash h;
+  h.add(p, n + byte_after);
+  return h.value();
+}
+
+}  // namespace
+
+void RecordReader::mark() {
+  const std::int64_t here = origin_ + static_cast<std::int64_t>(pos_);
+  if (!marks_.empty()) {
+    Mark& last = marks_.back();
+    // Its text is in the block unless a refill inside a read dropped its
+    // leading whitespace.
+    if (!squeezed_ && last.at >= origin_) {
+      last.hash = stretch_hash(buf_.data() + (last.at - origin_),
+                               static_cast<std::size_t>(here - last.at), pos_ < len_);
+      last.closed = true;
+    }
+  }
+  // A squeeze moves the text from there on: no later mark would hold.
+  if (squeezed_ || marks_.size() == kMaxMarks) {
+    marking_ = false;
+    return;
+  }
+  marks_.push_back({here, count_});
+}
+
+void RecordReader::pass_over() {
+  while (next_mark_ < marks_.size() && marks_[next_mark_].count < count_) ++next_mark_;
+  // Made here, for a block's worth of stretches: the token's own bytes, so
+  // that a moved reader keeps no view into its old place.
+  const std::boyer_moore_horspool_searcher find(token_.begin(), token_.end());
+  while (next_mark_ + 1 < marks_.size()) {
+    const Mark& m = marks_[next_mark_];
+    if (m.count != count_) return;  // inside a stretch being read
+    const std::int64_t here = origin_ + static_cast<std::int64_t>(pos_);
+    if (here != m.at || squeezed_) {
+      looking_ = false;
+      return;
+    }
+    if (!m.closed || (by_number_ && !m.own_numbers)) return;
+    const Mark& next = marks_[next_mark_ + 1];
+    const auto size = static_cast<std::size_t>(next.at - m.at);
+    // With the byte after it, which ended the stretch's last number.
+    if (size + 1 > len_ - pos_ && !eof_) refill();
+    if (size > len_ - pos_) return;
+    const std::string_view text(buf_.data() + pos_, size);
+    if (stretch_hash(text.data(), size, size < len_ - pos_) != m.hash) {
+      // Changed in place since the first pass: read as it is now.
+      looking_ = false;
+      return;
+    }
+    if (std::search(text.begin(), text.end(), find) != text.end()) return;
+    pos_ += size;
+    count_ = next.count;
+    ++next_mark_;
   }
 }
 
 std::size_t RecordReader::read(student* out, std::size_t max) {
   if (stopped_) return 0;
   if (len_ - pos_ < kAhead && !eof_) refill();
+  if (marking_) mark();
+  if (looking_) {
+    pass_over();
+    // A stretch being read ends at its mark, where the next may be passed.
+    if (looking_ && next_mark_ < marks_.size() && marks_[next_mark_].count > count_) {
+      max = std::min(max, marks_[next_mark_].count - count_);
+    } else if (looking_ && next_mark_ + 1 < marks_.size()) {
+      max = std::min(max, marks_[next_mark_ + 1].count - count_);
+    }
+  }
   while (true) {
     // After a read error the bytes read are not the end: a record that
     // reaches their end may go on, and is unreadable.
@@ -86,6 +175,16 @@ std::size_t RecordReader::read(student* out, std::size_t max) {
     if (n > 0) {
       pos_ += used;
       count_ += n;
+      if (marking_) {
+        // A number that is not its own text matches by value, not by text.
+        for (std::size_t i = 0; i < n; ++i) {
+          if (out[i].canonical()) continue;
+          char text[kMaxIntChars];
+          const std::string_view own(text, static_cast<std::size_t>(
+                                               put_int(text, out[i].num()) - text));
+          if (out[i].token(student::kNum) != own) marks_.back().own_numbers = false;
+        }
+      }
       return n;
     }
     if (stop == ParseStatus::need_more && failed_) {
@@ -114,6 +213,7 @@ void RecordReader::refill() {
   std::size_t keep = len_ - pos_;
   if (pos_ > 0) {
     std::memmove(buf_.data(), buf_.data() + pos_, keep);
+    origin_ += static_cast<std::int64_t>(pos_);
     pos_ = 0;
     len_ = keep;
   }
@@ -150,6 +250,7 @@ std::size_t RecordReader::read_utf16(char* buf, std::size_t n) {
 }
 
 void RecordReader::squeeze_space() {
+  squeezed_ = true;
   char* out = buf_.data() + pos_;
   const char* end = buf_.data() + len_;
   for (const char* in = out; in != end;) {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "records/byte_scan.h"
@@ -67,6 +69,18 @@ class RecordReader {
   // read again.
   bool rewind();
 
+  // Before the first read: the first pass notes where every few hundred
+  // records end, with a hash of the text between, so that a later pass
+  // that looks for a token (look_for) can pass over the stretches that
+  // cannot hold a match without reading their records.
+  void keep_marks() { marking_ = marks_.empty(); }
+  // Right after rewind: this pass gives no record of a stretch whose text
+  // does not hold `token` and, with `by_number`, whose every number is its
+  // own text ("%d"), as the records of such a stretch cannot match. A
+  // stretch whose text is not what the first pass read is read in full,
+  // and so is every one after it. count() still counts every record.
+  void look_for(std::string_view token, bool by_number);
+
  private:
   RecordReader(InputFile file, bool hashed) : file_(std::move(file)), hashed_(hashed) {}
   // Moves the unread bytes to the front and reads more; sets eof_ at the
@@ -84,6 +98,11 @@ class RecordReader {
   // Turns each run of whitespace in the unread bytes into one space: a
   // record spread over a huge run of spaces then still fits in a few bytes.
   void squeeze_space();
+  // The first pass's mark at the start of a read; the stretch from the
+  // last one is hashed if its text is still in the block.
+  void mark();
+  // A later pass's step over the stretches that cannot hold a match.
+  void pass_over();
 
   InputFile file_;
   bool hashed_;
@@ -102,4 +121,27 @@ class RecordReader {
   bool read_error_ = false;
   std::size_t count_ = 0;
   FileForm form_;
+
+  // Where the text in the block starts, counted in the text of the file
+  // from its start (negative while the block holds the file's start at its
+  // end): the same in every pass, as long as no whitespace is squeezed.
+  std::int64_t origin_ = 0;
+  bool squeezed_ = false;  // in this pass
+  // Where a record ends, after `count` records, in the first pass; and
+  // what comes up to the next mark: its text's hash (when `closed`, which a
+  // stretch squeezed or partly dropped is not), and whether every number in
+  // it is its own text.
+  struct Mark {
+    std::int64_t at = 0;
+    std::size_t count = 0;
+    std::uint64_t hash = 0;
+    bool closed = false;
+    bool own_numbers = true;
+  };
+  std::vector<Mark> marks_;
+  bool marking_ = false;
+  bool looking_ = false;
+  bool by_number_ = false;
+  std::string token_;
+  std::size_t next_mark_ = 0;  // the first mark not passed in this pass
 };
