@@ -349,6 +349,57 @@ inline bool fits_int32(PaddedView token, unsigned n) {
 }
 
 // ---------------------------------------------------------------------------
+// A token in a stretch of text.
+
+namespace portable {
+// contains() from candidate start `i` on, eight starts at a time where both
+// the first and the last byte of `token` stand, the rest one by one.
+inline bool contains_from(std::string_view text, std::string_view token, std::size_t i) {
+  const std::size_t k = token.size();
+  const std::size_t starts = text.size() - k + 1;
+  const std::uint64_t first = static_cast<unsigned char>(token.front()) * kEachByte;
+  const std::uint64_t last = static_cast<unsigned char>(token.back()) * kEachByte;
+  const char* p = text.data();
+  for (; i + 8 <= starts; i += 8) {
+    std::uint64_t both = zero_bytes(load8(p + i) ^ first) & zero_bytes(load8(p + i + k - 1) ^ last);
+    for (; both != 0; both &= both - 1) {
+      std::size_t at = i + static_cast<std::size_t>(std::countr_zero(both)) / 8;
+      if (std::memcmp(p + at, token.data(), k) == 0) return true;
+    }
+  }
+  for (; i < starts; ++i) {
+    if (std::memcmp(p + i, token.data(), k) == 0) return true;
+  }
+  return false;
+}
+}  // namespace portable
+
+// Whether `token` (not empty) stands anywhere in `text`: the places where
+// its first and its last byte both stand, many at a time, compared whole.
+// Reads only within `text`.
+inline bool contains(std::string_view text, std::string_view token) {
+  if (text.size() < token.size()) return false;
+  std::size_t i = 0;
+#ifdef GRADEBOOK_SCAN_SSE2
+  const std::size_t k = token.size();
+  const std::size_t starts = text.size() - k + 1;
+  const __m128i first = _mm_set1_epi8(token.front());
+  const __m128i last = _mm_set1_epi8(token.back());
+  const char* p = text.data();
+  for (; i + 16 <= starts; i += 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k - 1));
+    auto both = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    for (; both != 0; both &= both - 1) {
+      if (std::memcmp(p + i + std::countr_zero(both), token.data(), k) == 0) return true;
+    }
+  }
+#endif
+  return portable::contains_from(text, token, i);
+}
+
+// ---------------------------------------------------------------------------
 // ASCII runs of the console's text and of converted text.
 
 namespace portable {

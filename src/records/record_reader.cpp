@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string_view>
 
 #include "records/number_text.h"
@@ -122,9 +121,6 @@ void RecordReader::mark() {
 
 void RecordReader::pass_over() {
   while (next_mark_ < marks_.size() && marks_[next_mark_].count < count_) ++next_mark_;
-  // Made here, for a block's worth of stretches: the token's own bytes, so
-  // that a moved reader keeps no view into its old place.
-  const std::boyer_moore_horspool_searcher find(token_.begin(), token_.end());
   while (next_mark_ + 1 < marks_.size()) {
     const Mark& m = marks_[next_mark_];
     if (m.count != count_) return;  // inside a stretch being read
@@ -145,7 +141,7 @@ void RecordReader::pass_over() {
       looking_ = false;
       return;
     }
-    if (std::search(text.begin(), text.end(), find) != text.end()) return;
+    if (byte_scan::contains(text, token_)) return;
     pos_ += size;
     count_ = next.count;
     ++next_mark_;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/byte_scan.h"
 #include "records/number_text.h"
 #include "records/record_format.h"
 #include "records/record_reader.h"
@@ -188,6 +189,31 @@ TEST(SearchPassingOver, BookChangedInPlaceIsReadAsItIsNow) {
                                   << key.text;
     }
     record += line_end;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The search of a token in a stretch, many bytes at a time, against the
+// library's: at every place, at the ends, with its first and last bytes
+// common and rare.
+TEST(SearchPassingOver, TokenFoundWhereTheLibraryFindsIt) {
+  std::mt19937 rng(11);
+  const std::string alphabet = "2001 \n\xd5\xc5z";
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(rng() % 80, ' ');
+    for (char& c : text) c = alphabet[rng() % alphabet.size()];
+    std::string token(1 + rng() % 12, ' ');
+    for (char& c : token) c = alphabet[rng() % alphabet.size()];
+    // Often a piece of the text itself, the last bytes included.
+    if (rng() % 2 == 0 && !text.empty()) {
+      std::size_t at = rng() % text.size();
+      token = text.substr(at, 1 + rng() % (text.size() - at));
+    }
+    ASSERT_EQ(byte_scan::contains(text, token), text.find(token) != std::string::npos)
+        << "token \"" << token << "\" in \"" << text << "\"";
   }
 }
 
