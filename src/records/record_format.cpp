@@ -4,10 +4,7 @@
 
 #include <cstring>
 
-namespace {
-
-// The record's values formatted, with the layout's separators.
-inline char* put_fields(char* p, const student& s, const LineLayout& l) {
+char* put_values_line(char* p, const LineLayout& l, const student& s) {
   auto put = [&p](std::string_view text) {
     std::memcpy(p, text.data(), text.size());
     p += text.size();
@@ -28,12 +25,6 @@ inline char* put_fields(char* p, const student& s, const LineLayout& l) {
   p = put_int(p, s.time());
   *p++ = '\n';
   return p;
-}
-
-}  // namespace
-
-char* put_values_line(char* p, const LineLayout& layout, const student& s) {
-  return put_fields(p, s, layout);
 }
 
 void append_line(std::string& out, const LineLayout& layout, const student& s) {
