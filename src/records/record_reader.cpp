@@ -136,12 +136,13 @@ void RecordReader::pass_over() {
     if (size + 1 > len_ - pos_ && !eof_) refill();
     if (size > len_ - pos_) return;
     const std::string_view text(buf_.data() + pos_, size);
+    // A stretch that may hold a match is read: its text is checked then.
+    if (byte_scan::contains(text, token_)) return;
     if (stretch_hash(text.data(), size, size < len_ - pos_) != m.hash) {
       // Changed in place since the first pass: read as it is now.
       looking_ = false;
       return;
     }
-    if (byte_scan::contains(text, token_)) return;
     pos_ += size;
     count_ = next.count;
     ++next_mark_;
@@ -152,14 +153,13 @@ std::size_t RecordReader::read(student* out, std::size_t max) {
   if (stopped_) return 0;
   if (len_ - pos_ < kAhead && !eof_) refill();
   if (marking_) mark();
+  if (looking_) pass_over();
   if (looking_) {
-    pass_over();
-    // A stretch being read ends at its mark, where the next may be passed.
-    if (looking_ && next_mark_ < marks_.size() && marks_[next_mark_].count > count_) {
-      max = std::min(max, marks_[next_mark_].count - count_);
-    } else if (looking_ && next_mark_ + 1 < marks_.size()) {
-      max = std::min(max, marks_[next_mark_ + 1].count - count_);
-    }
+    // A stretch being read ends at the next mark, where the next may be
+    // passed over.
+    std::size_t next = next_mark_;
+    if (next < marks_.size() && marks_[next].count == count_) ++next;
+    if (next < marks_.size()) max = std::min(max, marks_[next].count - count_);
   }
   while (true) {
     // After a read error the bytes read are not the end: a record that
@@ -176,8 +176,8 @@ std::size_t RecordReader::read(student* out, std::size_t max) {
         for (std::size_t i = 0; i < n; ++i) {
           if (out[i].canonical()) continue;
           char text[kMaxIntChars];
-          const std::string_view own(text, static_cast<std::size_t>(
-                                               put_int(text, out[i].num()) - text));
+          const std::string_view own(text,
+                                     static_cast<std::size_t>(put_int(text, out[i].num()) - text));
           if (out[i].token(student::kNum) != own) marks_.back().own_numbers = false;
         }
       }
