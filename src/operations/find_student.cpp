@@ -37,10 +37,7 @@ Found find_student(Console& con, RecordReader& reader, int way, const FindPrompt
     if (!num) return {};
     char text[kMaxIntChars];
     std::string_view key(text, static_cast<std::size_t>(put_int(text, *num) - text));
-    return found(key, true, [n = *num, key](const student& s) {
-      // A token that stands for its value is the value's own text.
-      return s.canonical() ? s.token(student::kNum) == key : s.num() == n;
-    });
+    return found(key, true, [n = *num, key](const student& s) { return s.has_number(n, key); });
   }
   auto name = ask_name(con, prompts.name);
   if (!name) return {};

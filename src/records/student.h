@@ -53,6 +53,11 @@ class student {
   std::string_view name() const { return token(kName); }
   float score() const { return canonical_ ? score_of_token() : score_; }
   std::int32_t time() const { return canonical_ ? time_of_token() : time_; }
+  // Whether its number is `n`, which "%d" writes as `text`: a canonical
+  // record's token is compared with the text, without converting it.
+  bool has_number(std::int32_t n, std::string_view text) const {
+    return canonical_ ? token(kNum) == text : num_ == n;
+  }
   // The band of its score (band_of), found as it was read.
   std::uint8_t band() const { return band_; }
 

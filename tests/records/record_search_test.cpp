@@ -62,9 +62,7 @@ Search search(const std::string& path, const Key& key, bool passing_over,
   while (std::size_t got = reader->read(batch, RecordReader::kBatch)) {
     for (std::size_t i = 0; i < got; ++i) {
       const student& r = batch[i];
-      bool match = key.by_number
-                       ? (r.canonical() ? r.token(student::kNum) == key.text : r.num() == n)
-                       : r.name() == key.text;
+      bool match = key.by_number ? r.has_number(n, key.text) : r.name() == key.text;
       if (!match) continue;
       char line[kMaxLineBytes];
       s.found = true;
@@ -107,9 +105,11 @@ std::string mixed_book(std::uint32_t seed, std::size_t records) {
   return text;
 }
 
-const Key kKeys[] = {{"7", true},      {"-7", true},          {"0", true},  {"-5", true},
-                     {"123", true},    {"2000000001", true},  {"99999", true},
-                     {"zz", false},    {"zzlast", false},     {"\xd5\xc5\xc8\xfd", false},
+const Key kKeys[] = {{"7", true},       {"-7", true},
+                     {"0", true},       {"-5", true},
+                     {"123", true},     {"2000000001", true},
+                     {"99999", true},   {"zz", false},
+                     {"zzlast", false}, {"\xd5\xc5\xc8\xfd", false},
                      {"nobody", false}, {"zzlast9", false}};
 
 // The key's first match late in the book, after stretches without it.

@@ -28,8 +28,7 @@ class LoadedBook {
   // Whether record `i`'s number is `n`, which "%d" writes as `text`, as a
   // look-up compares them.
   bool num_is(std::size_t i, std::int32_t n, std::string_view text) const {
-    const student& r = records_[i].rec;
-    return r.canonical() ? r.token(student::kNum) == text : r.num() == n;
+    return records_[i].rec.has_number(n, text);
   }
   std::string_view name(std::size_t i) const { return records_[i].rec.name(); }
   // The record as the reader gave it, its tokens in the book's copies.
