@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/utf8_to_gbk.h"
-#include "records/block_writer.h"
+#include "text/block_writer.h"
+#include "text/utf8_to_gbk.h"
 
 class TerminalConsole : public Console {
  public:

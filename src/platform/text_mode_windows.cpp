@@ -3,16 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-std::string to_crlf(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 std::size_t before_ctrl_z(const char* buf, std::size_t n) {
   return static_cast<std::size_t>(std::find(buf, buf + n, '\x1a') - buf);
 }

@@ -1,17 +1,15 @@
 // Text mode on Windows, done here rather than by the C runtime, whose
-// text-mode writes garble GBK bytes on some consoles: a line break is
-// written as CR LF, and a Ctrl-Z ends what is read. (CR LF needs nothing
-// on reading: CR is whitespace to every reader.) Shared by the console's and
-// the files' Windows implementations of the seam.
+// text-mode writes garble GBK bytes on some consoles: the console's line
+// breaks are written as CR LF (text/line_breaks.h), and a Ctrl-Z ends what
+// is read. (CR LF needs nothing on reading: CR is whitespace to every
+// reader.) Shared by the console's and the files' Windows implementations
+// of the seam.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 #include <string_view>
-
-// `text` with each '\n' written as "\r\n".
-std::string to_crlf(std::string_view text);
 
 // Bytes of `buf` before the first Ctrl-Z, which ends text-mode input as
 // the end of the file does.

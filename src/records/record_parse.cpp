@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "records/byte_scan.h"
+#include "text/byte_scan.h"
 #include "records/number_text.h"
 
 namespace {

@@ -18,8 +18,6 @@
 #include <string>
 #include <string_view>
 
-#include "records/record_parse.h"
-
 #if defined(__SSE2__) && !defined(GRADEBOOK_PORTABLE_SCAN)
 #define GRADEBOOK_SCAN_SSE2 1
 #include <emmintrin.h>
