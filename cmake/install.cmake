@@ -38,7 +38,27 @@ else()
   install(FILES docs/man/gradebook.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES docs/man/gradebook.zh_CN.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1
           RENAME gradebook.1)
-  install(FILES README.md ${guide} packaging/debian/copyright packaging/debian/changelog
+  # A users' README for each layout, from one template: what is where, and
+  # how to run the program.
+  set(readme_files "本程序的文件：
+  /usr/bin/gradebook                     程序本身
+  /usr/share/doc/gradebook/使用说明.md   使用说明
+  man gradebook                          手册页（中文环境下显示中文）")
+  set(readme_command gradebook)
+  set(readme_path "")
+  configure_file(packaging/linux/README.txt.in ${PROJECT_BINARY_DIR}/generated/installed/README.txt @ONLY)
+  set(readme_files "本文件夹中：
+  gradebook            程序本身
+  使用说明.md          使用说明
+  gradebook.zh_CN.1    中文手册页：man -l gradebook.zh_CN.1
+  gradebook.1          英文手册页：man -l gradebook.1
+  LICENSE              许可证（MIT）")
+  set(readme_command /解压的路径/gradebook)
+  set(readme_path "若想在任何文件夹中直接输入
+gradebook 运行，可把它复制到 ~/.local/bin 或 /usr/local/bin。")
+  configure_file(packaging/linux/README.txt.in ${PROJECT_BINARY_DIR}/generated/archive/README.txt @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/generated/installed/README.txt ${guide}
+          packaging/debian/copyright packaging/debian/changelog
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # Debian wants man pages and the changelog compressed (gzip -9n: no name,
   # no time, so the package is the same bytes every time), RPM the man
@@ -66,10 +86,10 @@ else()
           RENAME gradebook COMPONENT debian EXCLUDE_FROM_ALL)
   # The .tar.gz instead: one folder with everything beside the program, for
   # a user who unpacks it anywhere.
-  configure_file(packaging/linux/README.txt ${PROJECT_BINARY_DIR}/generated/README.txt @ONLY)
   install(TARGETS gradebook RUNTIME DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
   install(FILES LICENSE ${guide} docs/man/gradebook.1 docs/man/gradebook.zh_CN.1
-          ${PROJECT_BINARY_DIR}/generated/README.txt DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+          ${PROJECT_BINARY_DIR}/generated/archive/README.txt DESTINATION . COMPONENT archive
+          EXCLUDE_FROM_ALL)
 endif()
 
 set(CPACK_PACKAGE_NAME gradebook)
