@@ -61,8 +61,8 @@ gradebook 运行，可把它复制到 ~/.local/bin 或 /usr/local/bin。")
           packaging/debian/copyright packaging/debian/changelog
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # Debian wants man pages and the changelog compressed (gzip -9n: no name,
-  # no time, so the package is the same bytes every time), RPM the man
-  # pages. CPack runs the install in its own process, after
+  # no time, so the compressed files are the same bytes every time), RPM
+  # the man pages. CPack runs the install in its own process, after
   # cmake/cpack_generator.cmake has named the package being made.
   set(mandir ${CMAKE_INSTALL_MANDIR})
   set(docdir ${CMAKE_INSTALL_DOCDIR})
@@ -96,7 +96,8 @@ set(CPACK_PACKAGE_NAME gradebook)
 set(CPACK_PACKAGE_VENDOR "The gradebook authors")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console grade book of students' C-language scores")
-set(CPACK_PACKAGE_CONTACT "Gradebook Maintainers <maintainers@gradebook.example.org>")
+# The address of the project's commits.
+set(CPACK_PACKAGE_CONTACT "Gradebook Maintainers <maintainers@users.noreply.c-seed-b362faa5.example>")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -150,7 +151,7 @@ elseif(GRADEBOOK_LINUX_RELEASE)
   endif()
   set(CPACK_DEBIAN_PACKAGE_SECTION education)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Gradebook Maintainers <maintainers@gradebook.example.org>")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Gradebook Maintainers <maintainers@users.noreply.c-seed-b362faa5.example>")
   # The synopsis is the summary; CPack indents these lines under it.
   set(CPACK_PACKAGE_DESCRIPTION
       "A grade book for teachers and students, in Simplified Chinese, that runs
@@ -164,7 +165,8 @@ the program is started in; a changed copy is written to out.dat.")
   set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
   set(CPACK_RPM_PACKAGE_LICENSE MIT)
   set(CPACK_RPM_PACKAGE_GROUP Applications/Education)
-  set(CPACK_RPM_PACKAGE_URL "https://gradebook.example.org/")
+  # No URL: the project has no web site (the README says how to reach the
+  # maintainers, at the contact address).
   set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}")
   # The distribution's own package (filesystem) owns the man pages' folders.
   set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION

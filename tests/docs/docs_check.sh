@@ -4,7 +4,8 @@
 #                                          commands as they are, how to run
 #                                          one test, links to files that exist
 #   docs_check.sh man PAGE SECTION...      the page has these sections, in
-#                                          this order, and no other
+#                                          this order, and no other; a
+#                                          SECTION=TEXT holds TEXT
 #   docs_check.sh guide RELEASE GUIDE...   every package of the release (its
 #                                          SHA256SUMS) is named in each guide,
 #                                          and no other package is
@@ -34,7 +35,18 @@ case "$check" in
     page=$2
     shift 2
     sections=$(sed -n 's/^\.SH //p' "$page" | tr -d '"')
-    want=$(printf '%s\n' "$@")
+    want=""
+    for section in "$@"; do
+      name=${section%%=*}
+      # A section named again, for another TEXT, is the one before.
+      [ "$name" = "${last:-}" ] || want+="$name"$'\n'
+      last=$name
+      [ "$name" != "$section" ] || continue
+      # SECTION=TEXT: the section's source holds TEXT.
+      text=$(awk -v name="$name" '/^\.SH /{s=$0; sub(/^\.SH /,"",s); gsub(/"/,"",s); on=(s==name); next} on' "$page")
+      grep -qF -- "${section#*=}" <<<"$text" || fail "$page: $name does not say ${section#*=}"
+    done
+    want=${want%$'\n'}
     [ "$sections" = "$want" ] || fail "$page has the sections
 $sections
 not

@@ -3,8 +3,9 @@
 #   check.sh man PAGE [--chinese]          the page formats without a warning
 #                                          (the Chinese one without a space
 #                                          after full-width punctuation)
-#   check.sh deb DEB VERSION [RUNNER]      lintian finds no error, no warning and
-#                                          no hardening tag; unpacked, the
+#   check.sh deb DEB VERSION [RUNNER]      lintian finds no error, no warning,
+#                                          no hardening tag and no unused
+#                                          override; unpacked, the
 #                                          program and its pages work
 #   check.sh rpm RPM VERSION RPMLINTRC [RUNNER]
 #                                          rpmlint finds no error; installed
@@ -157,6 +158,8 @@ case "$1" in
     echo "lintian: ${lintian_out:-no remarks}"
     if grep -q '^[EW]:' <<<"$lintian_out"; then fail "lintian reports errors or warnings"; fi
     if grep -q 'hardening-' <<<"$lintian_out"; then fail "lintian reports missing hardening"; fi
+    # An override stands only where lintian raises its tag.
+    if grep -q 'unused-override' <<<"$lintian_out"; then fail "lintian finds an override unused"; fi
     dpkg-deb --info "$deb"
     dpkg -x "$deb" "$scratch/root"
     check_linux_program "$scratch/root/usr/bin/gradebook" "$version" "$runner"
