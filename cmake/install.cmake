@@ -167,7 +167,13 @@ the program is started in; a changed copy is written to out.dat.")
   set(CPACK_RPM_PACKAGE_GROUP Applications/Education)
   # No URL: the project has no web site (the README says how to reach the
   # maintainers, at the contact address).
-  set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}")
+  # The build time and the files' dates from SOURCE_DATE_EPOCH (the commit's
+  # time, set by packaging/release.sh), and no build machine's name: the
+  # same commit makes the same .rpm anywhere.
+  set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible")
   # The distribution's own package (filesystem) owns the man pages' folders.
   set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
       /usr/share/man /usr/share/man/man1 /usr/share/man/zh_CN /usr/share/man/zh_CN/man1)
