@@ -1,7 +1,7 @@
 // out.dat is replaced as a whole: its new bytes reach the disk before the
 // rename makes them the file, the rename reaches the disk too, a signal
 // that interrupts a read or a write changes nothing, and the file keeps
-// the permissions it had.
+// the permissions it had (a first one gets those of the user's umask).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -205,6 +205,23 @@ TEST(ReplacedOutDat, KeepsThePermissionsOfTheOldOne) {
     ASSERT_EQ(dir.read("out.dat"), as_written("1  a  1.0  1\n2  b  60.0  6\n"));
     EXPECT_EQ(fs::status(dir / "out.dat").permissions() & fs::perms::all, mode)
         << std::oct << static_cast<unsigned>(mode);
+  }
+}
+
+// A first out.dat gets the mode a new file gets from the user's umask, as
+// any program's would: private under 077.
+TEST(ReplacedOutDat, FirstOneFollowsTheUmask) {
+  for (mode_t mask : {mode_t{077}, mode_t{027}, mode_t{022}}) {
+    TempDir dir;
+    dir.write("out.txt", kBook);
+    // The run inherits it.
+    const mode_t before = ::umask(mask);
+    RunResult r = run_gradebook(dir.path(), kChange);
+    ::umask(before);
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(dir.read("out.dat"), as_written("1  a  1.0  1\n2  b  60.0  6\n"));
+    EXPECT_EQ(fs::status(dir / "out.dat").permissions() & fs::perms::all, fs::perms(0666 & ~mask))
+        << "umask " << std::oct << mask;
   }
 }
 
