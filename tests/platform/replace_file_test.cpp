@@ -4,6 +4,8 @@
 // saved either way.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -31,13 +33,22 @@ TEST(ReplaceFile, AnotherRunLeavesTheFileBeingWritten) {
   auto first = ReplaceFile::create(out_dat.c_str());
   ASSERT_TRUE(first);
   first->write("first\n");
-  // Another run's replace starts meanwhile, and ends first.
-  {
+  // Another run's replace starts meanwhile, and ends first: a process of
+  // its own, as a run is (one run replaces one file at a time).
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
     auto second = ReplaceFile::create(out_dat.c_str());
-    ASSERT_TRUE(second);
-    second->write("second\n");
-    EXPECT_TRUE(second->commit().done);
+    bool done = false;
+    if (second) {
+      second->write("second\n");
+      done = second->commit().done;
+    }
+    ::_exit(done ? 0 : 1);
   }
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other run's replace failed";
   first->write("and more\n");
   EXPECT_TRUE(first->commit().done);
   EXPECT_EQ(dir.read("out.dat"), "first\nand more\n");
