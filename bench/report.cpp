@@ -119,6 +119,21 @@ void report(const Options& o, const Samples& samples, const Completed& limited) 
     }
   }
 
+  if (!o.reference.empty()) {
+    std::printf("\nagainst the reference build %s, in the same rounds\n\n", o.reference.c_str());
+    std::printf("%-18s %9s | %9s %6s | %9s %6s | %7s\n", "operation", "records", "gradebook",
+                "MiB", "reference", "MiB", "gb/ref");
+    for (const Operation& op : ops) {
+      for (long long size : o.sizes) {
+        double gb = ms_of(op.id, size, "gradebook");
+        double ref = ms_of(op.id, size, "reference");
+        std::printf("%-18s %9s | %9.1f %6.1f | %9.1f %6.1f | %7.3f\n", op.label.c_str(),
+                    with_commas(size).c_str(), gb, mib_of(op.id, size, "gradebook"), ref,
+                    mib_of(op.id, size, "reference"), ref > 0 ? gb / ref : 0.0);
+      }
+    }
+  }
+
   // The same grade book shown on a UTF-8 console, and saved as UTF-8 and
   // as UTF-16; the UTF-16 book's last ratio is to the UTF-8 book.
   std::printf(

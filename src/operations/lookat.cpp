@@ -1,6 +1,7 @@
 // Looking a student up (menu choice 4). Reads out.txt once to check it,
 // then, after the answer, again from its start to the first match, which
-// it writes on one line. Keeps only the records being read. Writes no file.
+// it writes on one line: in the book as it is then. Keeps only the records
+// being read. Writes no file.
 #include <cstddef>
 #include <string_view>
 
@@ -14,7 +15,7 @@
 
 void lookat(Console& con) {
   con.clear_screen();
-  auto reader = RecordReader::open(kOutTxt);
+  auto reader = RecordReader::open(kOutTxt, true);
   if (!reader) {
     con.write(texts::kCannotOpen);
     return;
