@@ -73,11 +73,4 @@ char* GbkToUtf8::convert_rest(std::string_view gbk, char* out) {
   return out;
 }
 
-void GbkToUtf8::convert(std::string_view gbk, BlockWriter& out) {
-  while (!gbk.empty()) {
-    char* p = out.room(kPieceRoom);
-    out.done(p + convert_piece(gbk, p));
-  }
-}
-
 }  // namespace encoding

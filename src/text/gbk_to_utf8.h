@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "text/block_writer.h"
 #include "text/utf8.h"
 
 namespace encoding {
@@ -27,8 +26,6 @@ class GbkToUtf8 {
   // character, or a lead byte whose trail byte does not fit (or is missing
   // at the end of the text), becomes U+FFFD and the rest goes on.
   void convert(std::string_view gbk, std::string& out);
-  // The same into `out`, straight into its block.
-  void convert(std::string_view gbk, BlockWriter& out);
   // The same at `out`, which has room for kRoomPerByte bytes a byte of `gbk`
   // and kRoomPerByte more; returns the end. For a name, without a copy.
   static constexpr std::size_t kRoomPerByte = kMaxUtf8Bytes;
@@ -104,7 +101,6 @@ class GbkToUtf8 {
   // past the last character.
   static constexpr std::size_t kPiece = 1 << 12;
   static constexpr std::size_t kPieceRoom = kRoomPerByte * (kPiece + 1) + 8;
-  static_assert(kPieceRoom <= BlockWriter::kBlock);
 
   // By the first byte and the next, made when first needed: one block, so
   // that an entry is one load away.
