@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 struct Options {
   std::string gradebook;
+  std::string reference;  // empty: none given; an earlier grade book, timed beside it
   std::string baseline;
   std::string generate;
   std::string mawk;  // empty: not found or not wanted
@@ -66,6 +67,8 @@ class Contenders {
   Contenders(const Options& o, fs::path work) : o_(o), work_(std::move(work)) {}
   Program gradebook(Console console = Console::gbk, std::string label = "gradebook") const;
   Program baseline() const;
+  Program reference() const;
+  bool has_reference() const { return !o_.reference.empty(); }
   Program cat() const;
   Program awk(const std::string& awk_file, const std::vector<std::string>& awk_env) const;
   bool has_awk() const { return !o_.mawk.empty(); }

@@ -93,6 +93,7 @@ Program Contenders::gradebook(Console console, std::string label) const {
   return {std::move(label), {o_.gradebook}, console == Console::utf8 ? kUtf8Env : kGbkEnv};
 }
 Program Contenders::baseline() const { return {"baseline", {o_.baseline}, kGbkEnv}; }
+Program Contenders::reference() const { return {"reference", {o_.reference}, kGbkEnv}; }
 Program Contenders::cat() const { return {"cat", {o_.cat, "out.txt"}, kGbkEnv}; }
 Program Contenders::awk(const std::string& awk_file,
                         const std::vector<std::string>& awk_env) const {
