@@ -6,16 +6,17 @@
 // grade book and, once the grade book reads them, of the same book saved
 // as UTF-8 and as UTF-16.
 //
-//   bench_run [--gradebook P] [--reference P] [--baseline P] [--generate P] [--mawk P|none]
-//             [--sizes 10k,100k,1M] [--runs 5] [--quick] [--check-only]
-//             [--dir PARENT] [--keep]
+//   bench_run [--gradebook P] [--reference P] [--baseline P] [--generate P]
+//             [--mawk P|none] [--sizes 10k,100k,1M] [--runs 5] [--quick]
+//             [--check-only] [--dir PARENT] [--keep]
+//
+// --reference names an earlier build of the grade book, timed in the same
+// rounds on the GBK console and shown beside it; it is timed, not checked,
+// and the time targets are ratios to it.
 //
 // Programs not named are looked for next to bench_run and one level up. The
 // files are made in a fresh directory under PARENT (default: the current
 // directory, so that syncing out.dat reaches a disk rather than a tmpfs /tmp)
-// --reference times another build of the grade book (today's, say) in the
-// same rounds, on a GBK console, and prints both side by side; it is not
-// checked.
 // and removed at the end, unless --keep or a check failed.
 // Exit status: 0 when every check passed, 1 on a mismatch or a failed run,
 // 2 on a usage error.

@@ -21,6 +21,7 @@ class TerminalConsole : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void put(std::string_view text) override;
+  void put_shown(std::string_view text) override { put_showable(text); }
   void clear_screen() override;
   std::size_t drop_unused_input() override;
   void flush() override;

@@ -30,7 +30,6 @@ void lookat(Console& con) {
   Found f = find_student(con, *reader, *way, {texts::kLookAskNum, texts::kLookAskName}, names);
   if (f.status == FindStatus::not_found) con.write(texts::kLookNotFound);
   if (f.status != FindStatus::found) return;
-  names.show(&f.record, 1);
   char line[ConsoleNames::kLineRoom];
   const char* end = names.put_line(line, kLookupLine, f.record);
   names.write(std::string_view(line, static_cast<std::size_t>(end - line)));

@@ -113,11 +113,14 @@ constexpr std::uint64_t zero_bytes(std::uint64_t x) {
 inline constexpr std::size_t kChunk = 64;
 
 // Which of a chunk's bytes are whitespace (C's isspace in the C locale, and
-// Ctrl-Z), NUL and digits, bit i for byte i.
+// Ctrl-Z) and digits, bit i for byte i; and whether any is a NUL or a
+// control byte the console must not get (text/control_bytes.h) other than
+// those: `odd` is not 0 then, its bits not kept to their bytes. Both are
+// rare, and told apart by whoever meets one.
 struct ByteClasses {
   std::uint64_t space = 0;
-  std::uint64_t nul = 0;
   std::uint64_t digit = 0;
+  std::uint64_t odd = 0;
 };
 
 namespace portable {
@@ -142,8 +145,8 @@ inline ByteClasses classify(const char* p) {
     std::uint64_t space = bytes_in(x, '\t', '\r') | zero_bytes(x ^ (' ' * kEachByte)) |
                           zero_bytes(x ^ ('\x1a' * kEachByte));
     c.space |= byte_bits(space) << i;
-    c.nul |= byte_bits(zero_bytes(x)) << i;
     c.digit |= byte_bits(bytes_in(x, '0', '9')) << i;
+    c.odd |= zero_bytes(x) | (bytes_in(x, 1, 0x1F) & ~space) | zero_bytes(x ^ (0x7F * kEachByte));
   }
   return c;
 }
@@ -158,20 +161,24 @@ namespace sse2 {
   const __m128i shift = _mm_set1_epi8(0x80 - '\t');
   const __m128i below = _mm_set1_epi8(static_cast<char>(0x80 + ('\r' - '\t') + 1));
   const __m128i ctrl_z = _mm_set1_epi8('\x1a');
-  const __m128i zero = _mm_setzero_si128();
   // The same for the digits.
   const __m128i digit_shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
   const __m128i digit_below = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+  const __m128i below_space = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  __m128i odd = _mm_setzero_si128();
   for (unsigned i = 0; i < kChunk; i += 16) {
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, blank), _mm_cmpeq_epi8(b, ctrl_z)),
                                  _mm_cmplt_epi8(_mm_add_epi8(b, shift), below));
     c.space |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(space))} << i;
-    c.nul |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, zero)))}
-             << i;
     __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(b, digit_shift), digit_below);
     c.digit |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(digit))} << i;
+    // Below a space (NUL too) but not whitespace, or a delete.
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(b, below_space), b);
+    odd = _mm_or_si128(odd, _mm_or_si128(_mm_andnot_si128(space, low), _mm_cmpeq_epi8(b, del)));
   }
+  c.odd = static_cast<unsigned>(_mm_movemask_epi8(odd));
   return c;
 }
 }  // namespace sse2
