@@ -5,6 +5,7 @@
 
 #include "console/dialogue.h"
 #include "records/number_text.h"
+#include "texts.h"
 
 Found find_student(Console& con, RecordReader& reader, int way, const FindPrompts& prompts,
                    ConsoleNames& names) {
@@ -33,7 +34,7 @@ Found find_student(Console& con, RecordReader& reader, int way, const FindPrompt
     return f;
   };
   if (way == 1) {
-    auto num = ask_int(con, prompts.num);
+    auto num = ask_int(con, prompts.num, texts::kHintNum);
     if (!num) return {};
     char text[kMaxIntChars];
     std::string_view key(text, static_cast<std::size_t>(put_int(text, *num) - text));

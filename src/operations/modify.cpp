@@ -27,7 +27,7 @@ void modify(Console& con) {
   }
   const PassCheck checked = PassCheck::of(*reader);
 
-  auto way = ask_int(con, texts::kModifyWay);
+  auto way = ask_int(con, texts::kModifyWay, texts::kHintWay);
   if (!way) return;
   if (*way != 1 && *way != 2) {
     con.write(texts::kModifyNotFound);
@@ -45,7 +45,7 @@ void modify(Console& con) {
 
   auto score = ask_score(con, texts::kModifyAskScore);
   if (!score) return;
-  auto time = ask_int(con, texts::kModifyAskTime);
+  auto time = ask_int(con, texts::kModifyAskTime, texts::kHintTime);
   if (!time) return;
   const student changed = f.record.changed_to(*score, *time);
 

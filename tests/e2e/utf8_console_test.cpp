@@ -93,9 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Elsewhere, UnconvertibleInput,
     testing::Values(Scenario{"EmojiAsNumber", "", "1\n\U0001F600\n1 a 1 1\n\n",
-                             kNum + kBad + kPrompts, "1  a     1.0  1\n"},
+                             kNum + kBadNum + kPrompts, "1  a     1.0  1\n"},
                     Scenario{"InvalidByteAsScore", "", "1\n1 a \xFF\n1 1\n\n",
-                             kNum + kName + kScore + kBad + kScore + kTime, "1  a     1.0  1\n"},
+                             kNum + kName + kScore + kBadScore + kScore + kTime,
+                             "1  a     1.0  1\n"},
                     Scenario{"EmojiAsChoice", std::nullopt, "\U0001F600\n0\n", kAskAgain},
                     Scenario{"EmojiAtThePause", "", "1\n1 a 1 1\n\U0001F600\n", kPrompts,
                              "1  a     1.0  1\n"}),
