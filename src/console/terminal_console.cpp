@@ -6,15 +6,24 @@
 
 namespace {
 constexpr std::size_t kInputBlock = 1 << 16;
+constexpr char kCtrlZ = '\x1A';
+
+// A console keeps its own character set; a file or a pipe brings the
+// encoding it was saved in.
+InputDecoder::Source input_source() {
+  const bool utf8 = platform::input_charset() == platform::Charset::utf8;
+  if (platform::input_is_terminal()) {
+    return utf8 ? InputDecoder::Source::utf8 : InputDecoder::Source::gbk;
+  }
+  return utf8 ? InputDecoder::Source::saved_at_utf8 : InputDecoder::Source::saved_at_gbk;
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole()
     : Console(platform::output_charset() == platform::Charset::utf8 ? Charset::utf8 : Charset::gbk),
-      output_is_terminal_(platform::output_is_terminal()) {
-  if (platform::input_charset() == platform::Charset::utf8) {
-    from_console_ = std::make_unique<encoding::Utf8ToGbk>();
-  }
-}
+      output_is_terminal_(platform::output_is_terminal()),
+      from_input_(input_source()) {}
 
 TerminalConsole::~TerminalConsole() { flush(); }
 
@@ -55,8 +64,6 @@ std::size_t TerminalConsole::drop_unused_input() {
   if (!platform::input_is_terminal()) return 0;
   // Converted or not, the bytes are only counted, never shown.
   std::string unused = take_unread();
-  unused += raw_;
-  raw_.clear();
   platform::drop_waiting_input(unused);
   return count_unused_lines(unused);
 }
@@ -72,23 +79,24 @@ void TerminalConsole::Output::write(std::string_view bytes) {
 bool TerminalConsole::fill(std::string& buf) {
   if (input_over_) return false;
   flush();
-  // On a GBK console the bytes go straight into `buf`; on a UTF-8 one they
-  // pass through `raw_` and the converter.
-  std::string& into = from_console_ ? raw_ : buf;
-  std::size_t old = into.size();
-  into.resize(old + kInputBlock);
-  std::size_t n = platform::read_input(into.data() + old, kInputBlock);
-  into.resize(old + n);
+  raw_.resize(kInputBlock);
+  std::size_t n = platform::read_input(raw_.data(), kInputBlock);
   input_over_ = n == 0;
-  if (!from_console_) return !input_over_;
   std::size_t had = buf.size();
   if (input_over_) {
-    // A character cut by the end of input is one that cannot be used.
-    from_console_->finish(buf);
-    return buf.size() > had;
+    from_input_.finish(buf);
+  } else {
+    // May add nothing yet: the piece was only the start of a character.
+    from_input_.feed(std::string_view(raw_.data(), n), buf);
   }
-  // May add nothing yet: the piece was only the start of a character.
-  from_console_->feed(raw_, buf);
-  raw_.clear();
-  return true;
+  // Where a typed Ctrl-Z ends input, it is a character's, not a byte's: no
+  // GBK character holds the byte, and a UTF-16 one may.
+  if (platform::ctrl_z_ends_input()) {
+    std::size_t z = buf.find(kCtrlZ, had);
+    if (z != std::string::npos) {
+      buf.resize(z);
+      input_over_ = true;
+    }
+  }
+  return buf.size() > had || !input_over_;
 }

@@ -1,8 +1,8 @@
 // The real console: standard input and output, buffered so that a long
 // listing goes out in large writes, flushed before every wait for input so
-// that each prompt is visible first. On a UTF-8 console it converts UTF-8
-// to GBK on the way in, so that the rest of the program reads GBK only; its
-// output comes converted already (Console::write).
+// that each prompt is visible first. Its input is converted to GBK on the
+// way in (input_decoder.h), so that the rest of the program reads GBK only;
+// its output comes converted already (Console::write).
 #pragma once
 
 #include <memory>
@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/utf8_to_gbk.h"
+#include "console/input_decoder.h"
 #include "records/block_writer.h"
 
 class TerminalConsole : public Console {
@@ -39,7 +39,6 @@ class TerminalConsole : public Console {
   BlockWriter out_{output_};  // bytes for the console, converted already
   bool output_is_terminal_;
   bool input_over_ = false;
-  // Set when the console's input speaks UTF-8.
-  std::unique_ptr<encoding::Utf8ToGbk> from_console_;
+  InputDecoder from_input_;
   std::string raw_;  // input as read, before conversion
 };

@@ -131,6 +131,8 @@ std::size_t read_input(char* buf, std::size_t n) {
   }
 }
 
+bool ctrl_z_ends_input() { return false; }
+
 bool write_output(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());

@@ -50,6 +50,11 @@ bool input_is_terminal();
 void drop_waiting_input(std::string& into);
 // Reads up to `n` bytes of standard input; 0 once input is over.
 std::size_t read_input(char* buf, std::size_t n);
+// Whether a typed Ctrl-Z (U+001A) ends input, at the console and in
+// redirected input, as in the C runtime's text mode on Windows; elsewhere
+// it is an ordinary character. read_input() gives it as it comes, since
+// only the reader knows the encoding whose character it is.
+bool ctrl_z_ends_input();
 // Writes all of `bytes` to standard output; false when output is gone.
 bool write_output(std::string_view bytes);
 

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kRefusedThenOk, "1  ok    1.0  1\n"},
         Scenario{"LoneContinuationByte", "", "1\n1\n\x80\nok 1 1\n\n", kRefusedThenOk,
                  "1  ok    1.0  1\n"},
-        Scenario{"OverlongForm", "", "1\n1\n\xC0\xAF\nok 1 1\n\n", kRefusedThenOk,
+        // C0 80 rather than C0 AF, which piped in is GBK's 蜡 (answers_file_test).
+        Scenario{"OverlongForm", "", "1\n1\n\xC0\x80\nok 1 1\n\n", kRefusedThenOk,
                  "1  ok    1.0  1\n"},
         Scenario{"Surrogate", "", "1\n1\n\xED\xA0\x80\nok 1 1\n\n", kRefusedThenOk,
                  "1  ok    1.0  1\n"},
