@@ -2,7 +2,8 @@
 // listing goes out in large writes, flushed before every wait for input so
 // that each prompt is visible first. Its input is converted to GBK on the
 // way in (input_decoder.h), so that the rest of the program reads GBK only;
-// its output comes converted already (Console::write).
+// its output comes converted already (Console::write). At a terminal that
+// it can draw on, each answer is typed into the program's own line editor.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "console/console.h"
 #include "console/input_decoder.h"
+#include "console/line_editor.h"
 #include "records/block_writer.h"
 
 class TerminalConsole : public Console {
@@ -30,6 +32,8 @@ class TerminalConsole : public Console {
 
  private:
   void put_showable(std::string_view text);
+  // fill() through the line editor.
+  bool fill_edited(std::string& buf);
 
   // Standard output, where the buffer below goes.
   struct Output {
@@ -41,4 +45,11 @@ class TerminalConsole : public Console {
   bool input_over_ = false;
   InputDecoder from_input_;
   std::string raw_;  // input as read, before conversion
+  // At a terminal that it can draw on.
+  std::unique_ptr<LineEditor> editor_;
+  // From the first answer to the end of the dialogue, so that no key is
+  // echoed by the terminal in between (platform::enter_key_mode).
+  bool key_mode_ = false;
+  std::string keys_;        // read and not yet edited: typed ahead
+  std::string line_shown_;  // what stands on the screen's line, after its last break
 };

@@ -158,6 +158,13 @@ std::size_t read_input(char* buf, std::size_t n) {
 
 bool ctrl_z_ends_input() { return true; }
 
+// The console's own line editing gives the arrow keys already.
+bool terminal_can_edit() { return false; }
+int terminal_columns() { return 80; }
+bool enter_key_mode() { return false; }
+void leave_key_mode() {}
+Keys read_keys(char* buf, std::size_t n) { return {read_input(buf, n), false}; }
+
 bool write_output(std::string_view bytes) {
   std::string text = to_crlf(bytes);
   return output_console ? write_console(text) : write_all(output, text);
