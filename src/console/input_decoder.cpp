@@ -115,7 +115,8 @@ void InputDecoder::finish(std::string& out) {
   }
   if (mode_ == Mode::held) decide(true, out);
   if (mode_ == Mode::undecided) return;
-  convert({}, true, out);
+  // No bytes, at a place (the decoders copy from it, if only none).
+  convert(std::string_view(kept_.data(), 0), true, out);
 }
 
 void InputDecoder::decide(bool whole, std::string& out) {

@@ -806,7 +806,8 @@ TEST(LineEditing, GbkTerminalEditsWholeCharacters) {
   ASSERT_TRUE(shows(gbk("\t\t\t\t\t\t  "))) << readable(out);
   send("1\r");
   ASSERT_TRUE(shows(gbk("输入学生的学号："))) << readable(out);
-  send("1001\r");
+  // 1201, back to after the 1, the 2 deleted, a 0 put in, the last 1 typed again.
+  send("1201" + left + left + left + del + "0\x1b[F" + backspace + "1\r");
   ASSERT_TRUE(shows(gbk("输入学生的姓名："))) << readable(out);
   // 张三, 李 put in before 三, 张 deleted, 三 taken back, 四 typed: 李四.
   send(gbk("张三") + left + gbk("李"));
