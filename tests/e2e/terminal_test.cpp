@@ -619,6 +619,8 @@ TEST(LineEditing, ArrowsHomeEndBackspaceAndDeleteInANumberAndAName) {
   t.press({"Home"});
   t.type("张");
   ASSERT_TRUE(run.cursor_at(16 + 2, kFirstDialogueRow + 1)) << "after the first 张: " << t.cursor();
+  t.press({"Right"});
+  ASSERT_TRUE(run.cursor_at(16 + 4, kFirstDialogueRow + 1)) << "after 李: " << t.cursor();
   t.press({"Enter"});
   ASSERT_TRUE(t.wait_for_text("输入学生的C语言成绩：")) << t.screen_text();
   t.type("5");
@@ -809,12 +811,12 @@ TEST(LineEditing, GbkTerminalEditsWholeCharacters) {
   // 1201, back to after the 1, the 2 deleted, a 0 put in, the last 1 typed again.
   send("1201" + left + left + left + del + "0\x1b[F" + backspace + "1\r");
   ASSERT_TRUE(shows(gbk("输入学生的姓名："))) << readable(out);
-  // 张三, 李 put in before 三, 张 deleted, 三 taken back, 四 typed: 李四.
+  // 张三, 李 put in before 三, 张 deleted, 四 put in after 李, 三 taken back: 李四.
   send(gbk("张三") + left + gbk("李"));
   ASSERT_TRUE(shows(gbk("张李三"), false)) << readable(out);
   send(home + del);
   ASSERT_TRUE(shows("\x1b[J" + gbk("李三"), false)) << readable(out);
-  send("\x1b[F" + backspace + gbk("四") + "\r");
+  send("\x1b[C" + gbk("四") + "\x1b[F" + backspace + "\r");
   ASSERT_TRUE(shows(gbk("输入学生的C语言成绩："))) << readable(out);
   send("85\r");
   ASSERT_TRUE(shows(gbk("输入添加成绩的时间："))) << readable(out);
