@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "console/gbk_to_utf8.h"
+#include "text/gbk_to_utf8.h"
 #include "records/record_format.h"
 #include "records/record_parsers.h"
 #include "records/record_reader.h"

@@ -38,11 +38,31 @@ else()
   install(FILES docs/man/gradebook.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES docs/man/gradebook.zh_CN.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1
           RENAME gradebook.1)
-  install(FILES README.md ${guide} packaging/debian/copyright packaging/debian/changelog
+  # A users' README for each layout, from one template: what is where, and
+  # how to run the program.
+  set(readme_files "本程序的文件：
+  /usr/bin/gradebook                     程序本身
+  /usr/share/doc/gradebook/使用说明.md   使用说明
+  man gradebook                          手册页（中文环境下显示中文）")
+  set(readme_command gradebook)
+  set(readme_path "")
+  configure_file(packaging/linux/README.txt.in ${PROJECT_BINARY_DIR}/generated/installed/README.txt @ONLY)
+  set(readme_files "本文件夹中：
+  gradebook            程序本身
+  使用说明.md          使用说明
+  gradebook.zh_CN.1    中文手册页：man -l gradebook.zh_CN.1
+  gradebook.1          英文手册页：man -l gradebook.1
+  LICENSE              许可证（MIT）")
+  set(readme_command /解压的路径/gradebook)
+  set(readme_path "若想在任何文件夹中直接输入
+gradebook 运行，可把它复制到 ~/.local/bin 或 /usr/local/bin。")
+  configure_file(packaging/linux/README.txt.in ${PROJECT_BINARY_DIR}/generated/archive/README.txt @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/generated/installed/README.txt ${guide}
+          packaging/debian/copyright packaging/debian/changelog
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # Debian wants man pages and the changelog compressed (gzip -9n: no name,
-  # no time, so the package is the same bytes every time), RPM the man
-  # pages. CPack runs the install in its own process, after
+  # no time, so the compressed files are the same bytes every time), RPM
+  # the man pages. CPack runs the install in its own process, after
   # cmake/cpack_generator.cmake has named the package being made.
   set(mandir ${CMAKE_INSTALL_MANDIR})
   set(docdir ${CMAKE_INSTALL_DOCDIR})
@@ -66,17 +86,18 @@ else()
           RENAME gradebook COMPONENT debian EXCLUDE_FROM_ALL)
   # The .tar.gz instead: one folder with everything beside the program, for
   # a user who unpacks it anywhere.
-  configure_file(packaging/linux/README.txt ${PROJECT_BINARY_DIR}/generated/README.txt @ONLY)
   install(TARGETS gradebook RUNTIME DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
   install(FILES LICENSE ${guide} docs/man/gradebook.1 docs/man/gradebook.zh_CN.1
-          ${PROJECT_BINARY_DIR}/generated/README.txt DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+          ${PROJECT_BINARY_DIR}/generated/archive/README.txt DESTINATION . COMPONENT archive
+          EXCLUDE_FROM_ALL)
 endif()
 
 set(CPACK_PACKAGE_NAME gradebook)
 set(CPACK_PACKAGE_VENDOR "The gradebook authors")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console grade book of students' C-language scores")
-set(CPACK_PACKAGE_CONTACT "Gradebook Maintainers <maintainers@gradebook.example.org>")
+# The address of the project's commits.
+set(CPACK_PACKAGE_CONTACT "Gradebook Maintainers <maintainers@users.noreply.c-seed-b362faa5.example>")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -130,7 +151,7 @@ elseif(GRADEBOOK_LINUX_RELEASE)
   endif()
   set(CPACK_DEBIAN_PACKAGE_SECTION education)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Gradebook Maintainers <maintainers@gradebook.example.org>")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Gradebook Maintainers <maintainers@users.noreply.c-seed-b362faa5.example>")
   # The synopsis is the summary; CPack indents these lines under it.
   set(CPACK_PACKAGE_DESCRIPTION
       "A grade book for teachers and students, in Simplified Chinese, that runs
@@ -144,8 +165,15 @@ the program is started in; a changed copy is written to out.dat.")
   set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
   set(CPACK_RPM_PACKAGE_LICENSE MIT)
   set(CPACK_RPM_PACKAGE_GROUP Applications/Education)
-  set(CPACK_RPM_PACKAGE_URL "https://gradebook.example.org/")
-  set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}")
+  # No URL: the project has no web site (the README says how to reach the
+  # maintainers, at the contact address).
+  # The build time and the files' dates from SOURCE_DATE_EPOCH (the commit's
+  # time, set by packaging/release.sh), and no build machine's name: the
+  # same commit makes the same .rpm anywhere.
+  set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible")
   # The distribution's own package (filesystem) owns the man pages' folders.
   set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
       /usr/share/man /usr/share/man/man1 /usr/share/man/zh_CN /usr/share/man/zh_CN/man1)

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "records/utf16_text.h"
+#include "text/utf16_text.h"
 
 namespace fs = std::filesystem;
 

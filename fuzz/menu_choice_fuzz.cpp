@@ -16,7 +16,7 @@
 #include "fuzz_support.h"
 #include "records/record_format.h"
 #include "records/record_parsers.h"
-#include "records/utf16_text.h"
+#include "records/book_bytes.h"
 #include "support/fake_console.h"
 #include "support/loaded_book.h"
 #include "support/records.h"

@@ -17,7 +17,7 @@
 #include "records/record_format.h"
 #include "records/record_parsers.h"
 #include "records/record_reader.h"
-#include "records/utf16_text.h"
+#include "text/utf16_text.h"
 #include "support/loaded_book.h"
 
 namespace {

@@ -6,6 +6,7 @@
 # tests/install_packages.sh. Each package's build is a folder of
 # build-packages/ (GRADEBOOK_RELEASE_BUILDS names another), kept, so that
 # the next release builds only what changed. DIR must be empty or new.
+# Two releases of one commit are the same bytes (SOURCE_DATE_EPOCH, below).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 fail() { echo "release: FAILED: $*" >&2; exit 1; }
@@ -14,6 +15,14 @@ mkdir -p "$1"
 out=$(cd "$1" && pwd)
 [ -z "$(ls -A "$out")" ] || fail "$out is not empty"
 builds=${GRADEBOOK_RELEASE_BUILDS:-$src/build-packages}
+# Every time stamp in the packages is the commit's, read by CPack, rpmbuild
+# and the install step: the same commit makes the same bytes, wherever and
+# whenever it is released.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct 2>/dev/null) ||
+    fail "$src is not a git clone: set SOURCE_DATE_EPOCH to the release's time (seconds since 1970)"
+fi
+export SOURCE_DATE_EPOCH
 
 # One line a build: the folder (linux-* or windows-*, as its packages are
 # named) and its configure options.

@@ -9,7 +9,7 @@
 #                    builds (static, x86-64 and ARM64 under qemu;
 #                    build/release/) through the end-to-end tests, and the
 #                    packages of all; then a release made of them by
-#                    packaging/release.sh
+#                    packaging/release.sh, twice, to the same bytes
 #   build-debug/     g++ Debug: unit and end-to-end tests
 #   build-clang/     clang Release: unit and end-to-end tests
 #   build-plain/     a user's plain configure: the program alone, whatever is
@@ -46,11 +46,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${strict[@]}" -DGRADEBOOK_BENCH=
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
-# The README's release command, in the Linux release builds the tests above
-# made (the Windows ones are built anew); it checks its SHA256SUMS.
+# The README's release command, twice, in the Linux release builds the
+# tests above made (the Windows ones are built anew by the first): it
+# checks its SHA256SUMS, the second release must be the same bytes, and the
+# guide must name its packages. A time limit of its own, as every test has.
 if [ "$optional" = ON ] || bash tests/install_packages.sh --check >/dev/null; then
-  rm -rf build/release-packages
-  GRADEBOOK_RELEASE_BUILDS="$PWD/build/release" bash packaging/release.sh build/release-packages
+  timeout 1800 bash tests/packages/release_twice.sh "$PWD/build/release" build/release-packages
 else
   echo "run_all: the release is skipped; as root, bash tests/install_packages.sh installs what it needs"
 fi

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the program's table of GBK characters (src/console/gbk_unicode_table.cpp).
+"""Writes the program's table of GBK characters (src/text/gbk_unicode_table.cpp).
 
 The table is iconv's "GBK" (glibc's), plus the 2,149 two-byte codes that
 glibc refuses and that Windows' code page 936 maps into the Private Use
@@ -118,7 +118,7 @@ def source(table):
         "// trail byte by trail byte (0x40 to 0xFE but 0x7F). Made by",
         "// tools/make_gbk_table.py from iconv's GBK and code page 936's codes in",
         "// the Private Use Area: run it again rather than edit this file.",
-        '#include "console/gbk_unicode.h"',
+        '#include "text/gbk_unicode.h"',
         "",
         "namespace encoding {",
         "",

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the program's table of wide characters (src/console/char_width_table.cpp).
+"""Writes the program's table of wide characters (src/text/char_width_table.cpp).
 
 The table is the ranges of code points whose East Asian Width is Wide (W)
 or Fullwidth (F) in the Unicode character database that this Python
@@ -44,7 +44,7 @@ def main():
         "// The code points that take two columns at a terminal: East Asian Wide and",
         "// Fullwidth, Unicode %s. Made by tools/make_width_table.py: run it again" % unicodedata.unidata_version,
         "// rather than edit this file.",
-        '#include "console/char_width.h"',
+        '#include "text/char_width.h"',
         "",
         "// clang-format off",
         "const WideRange kWideRanges[] = {",

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/gbk_to_utf8.h"
+#include "text/gbk_to_utf8.h"
 
 class Console {
  public:

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "console/gbk_unicode.h"
 #include "records/file_encoding.h"
 #include "records/number_text.h"
+#include "text/gbk_unicode.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/utf8_to_gbk.h"
-#include "records/utf16_text.h"
+#include "text/utf8_to_gbk.h"
+#include "text/utf16_text.h"
 
 class InputDecoder {
  public:

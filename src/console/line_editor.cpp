@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "console/char_width.h"
-#include "console/control_bytes.h"
-#include "console/gbk_unicode.h"
-#include "console/utf8.h"
+#include "text/char_width.h"
+#include "text/control_bytes.h"
+#include "text/gbk_unicode.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and End (Ctrl-A, Ctrl-E), Backspace and Delete by character, Ctrl-U
 // clears the answer, Enter gives it, Ctrl-D on an empty answer ends input.
 // A character is a GBK pair or a UTF-8 sequence, as the terminal speaks,
-// drawn at its width (char_width.h), so the cursor stays where it looks to
+// drawn at its width (text/char_width.h), so the cursor stays where it looks to
 // be, also where the answer wraps. The terminal's own line discipline is
 // off meanwhile (platform::enter_key_mode); nothing here touches it.
 #pragma once

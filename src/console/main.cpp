@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && is_help_argument(argv[1])) {
     con.write(texts::kHelp);
-    con.write(platform::help_guide());
+    con.write(platform::system() == platform::System::windows ? texts::kHelpGuideWindows
+                                                              : texts::kHelpGuideLinux);
     return 0;
   }
   con.clear_screen();

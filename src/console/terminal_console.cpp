@@ -1,8 +1,8 @@
 #include "console/terminal_console.h"
 
-#include "console/control_bytes.h"
 #include "console/unused_input.h"
 #include "platform/platform.h"
+#include "text/control_bytes.h"
 
 namespace {
 constexpr std::size_t kInputBlock = 1 << 16;

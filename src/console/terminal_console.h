@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "console/input_decoder.h"
 #include "console/line_editor.h"
-#include "records/block_writer.h"
+#include "text/block_writer.h"
 
 class TerminalConsole : public Console {
  public:

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "console/gbk_unicode.h"
-#include "console/control_bytes.h"
 #include "records/number_text.h"
 #include "records/student.h"
+#include "text/control_bytes.h"
+#include "text/gbk_unicode.h"
 
 namespace {
 

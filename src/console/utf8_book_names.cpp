@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/control_bytes.h"
-#include "console/utf8.h"
-#include "records/byte_scan.h"
+#include "text/byte_scan.h"
+#include "text/control_bytes.h"
+#include "text/utf8.h"
 
 namespace {
 

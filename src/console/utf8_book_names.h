@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/gbk_to_utf8.h"
-#include "console/utf8_to_gbk.h"
+#include "text/gbk_to_utf8.h"
+#include "text/utf8_to_gbk.h"
 
 class Utf8BookNames {
  public:

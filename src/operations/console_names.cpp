@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/control_bytes.h"
 #include "records/number_text.h"
+#include "text/control_bytes.h"
 
 ConsoleNames::ConsoleNames(const FileForm& form, Console& con)
     : con_(con), encoding_(form.encoding) {

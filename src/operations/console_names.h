@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/gbk_to_utf8.h"
 #include "console/token_reader.h"
 #include "console/utf8_book_names.h"
-#include "records/byte_scan.h"
 #include "records/file_encoding.h"
 #include "records/record_format.h"
 #include "records/record_reader.h"
 #include "records/student.h"
+#include "text/byte_scan.h"
+#include "text/gbk_to_utf8.h"
 
 class ConsoleNames {
  public:

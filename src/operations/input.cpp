@@ -19,6 +19,7 @@
 #include "operations/console_names.h"
 #include "operations/operations.h"
 #include "platform/platform.h"
+#include "records/book_bytes.h"
 #include "records/record_format.h"
 #include "records/record_reader.h"
 #include "records/student.h"
@@ -69,7 +70,7 @@ bool save(const Checked& checked, std::string_view line) {
   // Saved over since the check (an editor, a sync client): the new file
   // must read in full and in the same encoding. One of no bytes holds no
   // line yet and is as good as a file made anew.
-  if (file->id() != checked.id && file->size() > 0) {
+  if (file->id() != checked.id && file->size().value_or(0) > 0) {
     Existing now = read_existing(file->read_back());
     if (!now.readable || now.unreadable_at != 0 || now.form.encoding != was.encoding) {
       return false;
@@ -78,7 +79,7 @@ bool save(const Checked& checked, std::string_view line) {
   }
   // A file made anew (out.txt removed since the check) is given the checked
   // one's mark, so that it stays in that encoding.
-  bool written = file->append_line(line, form, file_mark(was));
+  bool written = append_record(*file, line, form, file_mark(was));
   bool closed = file->close();
   if (written && closed && (checked.created || file->created())) sync_folder_of(kOutTxt);
   return written && closed;

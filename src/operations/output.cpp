@@ -4,9 +4,9 @@
 #include "console/dialogue.h"
 #include "operations/console_names.h"
 #include "operations/operations.h"
-#include "records/block_writer.h"
 #include "records/record_format.h"
 #include "records/record_reader.h"
+#include "text/block_writer.h"
 #include "texts.h"
 
 void output(Console& con) {

@@ -22,7 +22,6 @@
 #include "platform/locale_name.h"
 #include "platform/platform.h"
 #include "platform/terminal_type.h"
-#include "texts.h"
 
 namespace platform {
 
@@ -212,7 +211,7 @@ void start_console() {
 
 unsigned long console_processes() { return 0; }
 
-std::string_view help_guide() { return texts::kHelpGuideLinux; }
+System system() { return System::posix; }
 
 std::string_view help_switch() { return {}; }
 

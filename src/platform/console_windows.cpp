@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "console/utf8.h"
 #include "platform/platform.h"
 #include "platform/text_mode_windows.h"
-#include "texts.h"
+#include "text/line_breaks.h"
+#include "text/utf8.h"
 
 namespace platform {
 
@@ -109,7 +109,7 @@ unsigned long console_processes() {
   return GetConsoleProcessList(ids, 2);
 }
 
-std::string_view help_guide() { return texts::kHelpGuideWindows; }
+System system() { return System::windows; }
 
 std::string_view help_switch() { return "/?"; }
 
@@ -166,7 +166,7 @@ void leave_key_mode() {}
 Keys read_keys(char* buf, std::size_t n) { return {read_input(buf, n), false}; }
 
 bool write_output(std::string_view bytes) {
-  std::string text = to_crlf(bytes);
+  std::string text = with_line_break(bytes, "\r\n");
   return output_console ? write_console(text) : write_all(output, text);
 }
 

@@ -18,7 +18,6 @@
 #include "platform/key_mode_posix.h"
 #include "platform/platform.h"
 #include "platform/temp_files.h"
-#include "records/utf16_text.h"
 
 namespace {
 
@@ -208,6 +207,8 @@ void remove_stale_temps(const std::filesystem::path& target) {
 
 }  // namespace
 
+std::string_view file_line_break() { return "\n"; }
+
 // --- InputFile ---
 
 std::optional<InputFile> InputFile::open(const char* path) {
@@ -272,9 +273,24 @@ AppendFile::~AppendFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::uint64_t AppendFile::size() const {
+std::optional<std::uint64_t> AppendFile::size() const {
   struct stat st;
-  return ::fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (::fstat(fd_, &st) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<std::string> AppendFile::last_bytes(std::size_t n) const {
+  struct stat st;
+  if (!readable_ || ::fstat(fd_, &st) != 0 || st.st_size < static_cast<off_t>(n)) {
+    return std::nullopt;
+  }
+  std::string bytes(n, '\0');
+  ssize_t got;
+  do {
+    got = ::pread(fd_, bytes.data(), n, st.st_size - static_cast<off_t>(n));
+  } while (got < 0 && errno == EINTR);
+  if (got != static_cast<ssize_t>(n)) return std::nullopt;
+  return bytes;
 }
 
 bool AppendFile::lock(bool exclusive) {
@@ -303,45 +319,18 @@ std::optional<InputFile> AppendFile::read_back() const {
   return InputFile(fd, static_cast<std::uint64_t>(st.st_size));
 }
 
-bool AppendFile::append_line(std::string_view line, const FileForm& form, std::string_view mark) {
-  const std::size_t lead = file_mark(form).size();
-  const std::string_view line_break = stored_line_break(form);
-  bool ok = false;
-  struct stat st;
-  if (::fstat(fd_, &st) == 0) {
-    std::string text;
-    // A last byte that cannot be read may be anything: a break comes first.
-    char bytes_at_end[2] = {' ', ' '};
-    std::string_view last(bytes_at_end, line_break.size());
-    if (st.st_size <= static_cast<off_t>(lead)) {
-      last = line_break;
-    } else if (readable_) {
-      ssize_t got;
-      do {
-        got = ::pread(fd_, bytes_at_end, last.size(), st.st_size - static_cast<off_t>(last.size()));
-      } while (got < 0 && errno == EINTR);
-      if (got != static_cast<ssize_t>(last.size())) last = " ";
-    }
-    if (last != line_break) text += '\n';
-    text += line;
-    std::string room;
-    std::string bytes(st.st_size == 0 ? mark : std::string_view());
-    bytes += stored_text(text, form, room);
-    // One write, so that no other writer's bytes can come between ours.
-    ssize_t n;
-    do {
-      n = ::write(fd_, bytes.data(), bytes.size());
-    } while (n < 0 && errno == EINTR);
-    // A network share or a thin disk may tell a lost write only here.
-    ok = n == static_cast<ssize_t>(bytes.size()) && ::fdatasync(fd_) == 0;
-    if (!ok) {
-      // Leave no fragment behind: the lock keeps the size ours. Should the
-      // cut fail too, the failure is told all the same.
-      while (::ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
-      }
-    }
+bool AppendFile::append(std::string_view bytes) {
+  ssize_t n;
+  do {
+    n = ::write(fd_, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  // A network share or a thin disk may tell a lost write only at the sync.
+  return n == static_cast<ssize_t>(bytes.size()) && ::fdatasync(fd_) == 0;
+}
+
+void AppendFile::truncate_to(std::uint64_t size) {
+  while (::ftruncate(fd_, static_cast<off_t>(size)) != 0 && errno == EINTR) {
   }
-  return ok;
 }
 
 bool AppendFile::close() {
@@ -360,7 +349,7 @@ void sync_folder_of(const char* path) {
 
 // --- ReplaceFile ---
 
-std::optional<ReplaceFile> ReplaceFile::create(const char* path, const FileForm& form) {
+std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
   std::filesystem::path target(path);
   remove_stale_temps(target);
   // A hidden name beside the file, so the rename stays in one directory.
@@ -382,7 +371,6 @@ std::optional<ReplaceFile> ReplaceFile::create(const char* path, const FileForm&
       continue;
     }
     ReplaceFile file(fd, path, std::move(temp));
-    file.form_ = form;
     // The mode is a courtesy: a file system without modes (FAT) refuses it,
     // and the new file is then what that file system makes.
     [[maybe_unused]] int status = ::fchmod(fd, mode);
@@ -399,10 +387,8 @@ ReplaceFile::~ReplaceFile() {
   if (guarded_) unguard_temp();
 }
 
-void ReplaceFile::write(std::string_view text) {
+void ReplaceFile::write(std::string_view bytes) {
   if (failed_) return;
-  std::string room;
-  std::string_view bytes = stored_text(text, form_, room);
   if (!write_all(fd_, bytes)) {
     failed_ = true;
     return;

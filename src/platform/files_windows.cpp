@@ -1,5 +1,5 @@
 // File operations on Windows: C runtime descriptors opened in binary mode,
-// with the text-mode line break (CR LF) written here; an exclusive
+// the bytes written as they are given; an exclusive
 // LockFileEx lock for appending, and a synced temporary file moved over the
 // old one for replacing. Reading is binary, as on POSIX: CR LF and LF read
 // alike, since CR is whitespace to the record reader, and so is a Ctrl-Z.
@@ -23,7 +23,6 @@
 #include "platform/platform.h"
 #include "platform/temp_files.h"
 #include "platform/text_mode_windows.h"
-#include "records/utf16_text.h"
 
 namespace {
 
@@ -267,6 +266,8 @@ bool held_open(const std::string& path) {
 
 }  // namespace
 
+std::string_view file_line_break() { return "\r\n"; }
+
 // --- InputFile ---
 
 std::optional<InputFile> InputFile::open(const char* path) {
@@ -331,11 +332,30 @@ AppendFile::~AppendFile() {
   ::_close(fd_);
 }
 
-std::uint64_t AppendFile::size() const {
+std::optional<std::uint64_t> AppendFile::size() const {
   LARGE_INTEGER size;
-  return GetFileSizeEx(handle_of(fd_), &size) && size.QuadPart > 0
-             ? static_cast<std::uint64_t>(size.QuadPart)
-             : 0;
+  if (!GetFileSizeEx(handle_of(fd_), &size) || size.QuadPart < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::optional<std::string> AppendFile::last_bytes(std::size_t n) const {
+  HANDLE h = handle_of(fd_);
+  LARGE_INTEGER size;
+  if (!readable_ || !GetFileSizeEx(h, &size) || size.QuadPart < static_cast<LONGLONG>(n)) {
+    return std::nullopt;
+  }
+  // Read at an offset, as pread does: the last bytes as they are on disk now.
+  std::string bytes(n, '\0');
+  OVERLAPPED at{};
+  ULARGE_INTEGER pos;
+  pos.QuadPart = static_cast<ULONGLONG>(size.QuadPart - static_cast<LONGLONG>(n));
+  at.Offset = pos.LowPart;
+  at.OffsetHigh = pos.HighPart;
+  DWORD got = 0;
+  if (!ReadFile(h, bytes.data(), static_cast<DWORD>(n), &got, &at) || got != n) {
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 bool AppendFile::lock(bool exclusive) {
@@ -362,55 +382,21 @@ std::optional<InputFile> AppendFile::read_back() const {
   return InputFile(fd, static_cast<std::uint64_t>(size.QuadPart));
 }
 
-bool AppendFile::append_line(std::string_view line, const FileForm& form, std::string_view mark) {
-  const std::size_t lead = file_mark(form).size();
-  const std::string_view line_break = stored_line_break(form);
+bool AppendFile::append(std::string_view bytes) {
   HANDLE h = handle_of(fd_);
-  bool ok = false;
-  LARGE_INTEGER size;
-  if (GetFileSizeEx(h, &size)) {
-    // A last byte that cannot be read may be anything: a break comes first.
-    char bytes_at_end[2] = {' ', ' '};
-    std::string_view last = size.QuadPart <= static_cast<LONGLONG>(lead) ? line_break : " ";
-    if (readable_ && size.QuadPart > static_cast<LONGLONG>(lead)) {
-      // Read at an offset, as pread does: the last bytes as they are on disk now.
-      last = std::string_view(bytes_at_end, line_break.size());
-      OVERLAPPED at{};
-      ULARGE_INTEGER pos;
-      pos.QuadPart = static_cast<ULONGLONG>(size.QuadPart - static_cast<LONGLONG>(last.size()));
-      at.Offset = pos.LowPart;
-      at.OffsetHigh = pos.HighPart;
-      DWORD got = 0;
-      if (!ReadFile(h, bytes_at_end, static_cast<DWORD>(last.size()), &got, &at) ||
-          got != last.size()) {
-        last = " ";
-      }
-    }
-    std::string text;
-    if (last != line_break) text += '\n';
-    text += line;
-    // The line breaks made before the text is encoded: UTF-16's CR LF is
-    // two characters, not two bytes.
-    const std::string lines = to_crlf(text);
-    std::string room;
-    std::string bytes(size.QuadPart == 0 ? mark : std::string_view());
-    bytes += stored_text(lines, form, room);
-    // One write at the end of the file, so that no other writer's bytes can
-    // come between ours.
-    OVERLAPPED at_end{};
-    at_end.Offset = 0xffffffff;
-    at_end.OffsetHigh = 0xffffffff;
-    DWORD n = 0;
-    ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, &at_end) != 0 &&
+  // At the end of the file, whatever its size is by then.
+  OVERLAPPED at_end{};
+  at_end.Offset = 0xffffffff;
+  at_end.OffsetHigh = 0xffffffff;
+  DWORD n = 0;
+  return WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, &at_end) != 0 &&
          n == bytes.size() && FlushFileBuffers(h);
-    if (!ok) {
-      // Leave no fragment behind: the lock keeps the size ours.
-      FILE_END_OF_FILE_INFO eof{};
-      eof.EndOfFile = size;
-      SetFileInformationByHandle(h, FileEndOfFileInfo, &eof, sizeof eof);
-    }
-  }
-  return ok;
+}
+
+void AppendFile::truncate_to(std::uint64_t size) {
+  FILE_END_OF_FILE_INFO eof{};
+  eof.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+  SetFileInformationByHandle(handle_of(fd_), FileEndOfFileInfo, &eof, sizeof eof);
 }
 
 bool AppendFile::close() {
@@ -432,7 +418,7 @@ void sync_folder_of(const char* path) {
 
 // --- ReplaceFile ---
 
-std::optional<ReplaceFile> ReplaceFile::create(const char* path, const FileForm& form) {
+std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
   std::filesystem::path target(path);
   remove_stale_temps(target);
   std::string stem = (target.parent_path() / temp_prefix(target)).string();
@@ -462,7 +448,6 @@ std::optional<ReplaceFile> ReplaceFile::create(const char* path, const FileForm&
       break;
     }
     ReplaceFile file(fd, path, std::move(temp));
-    file.form_ = form;
     // Held until the file is closed; without locking it is written unlocked.
     OVERLAPPED lock = append_lock_byte();
     LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock);
@@ -480,11 +465,9 @@ ReplaceFile::~ReplaceFile() {
   if (!committed_) DeleteFileA(temp_.c_str());
 }
 
-void ReplaceFile::write(std::string_view text) {
+void ReplaceFile::write(std::string_view bytes) {
   if (failed_) return;
-  // The line breaks made before the text is encoded, as for an append.
-  std::string room;
-  if (!write_all(handle_of(fd_), stored_text(to_crlf(text), form_, room))) failed_ = true;
+  if (!write_all(handle_of(fd_), bytes)) failed_ = true;
 }
 
 Replaced ReplaceFile::commit() {

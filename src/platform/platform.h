@@ -15,8 +15,6 @@
 #include <string_view>
 #include <utility>
 
-#include "records/file_encoding.h"
-
 // --- The console ---
 
 namespace platform {
@@ -87,8 +85,10 @@ Keys read_keys(char* buf, std::size_t n);
 // window's wait at the end of a run asks about: 0 where there is none, and
 // always 0 outside Windows, whose terminals stay open.
 unsigned long console_processes();
-// The line of the help that says where the user's guide is on this system.
-std::string_view help_guide();
+// Which system the program runs on, for what differs for its user (where
+// the guide is installed, for one).
+enum class System { posix, windows };
+System system();
 // The system's own argument that asks for help, beside -h and --help: /? on
 // Windows (whose C library expands no wildcards, so it arrives as typed);
 // empty where there is none.
@@ -138,8 +138,12 @@ class BusyNotice {
 
 // --- Files ---
 
-// Every line handed to a file ends in '\n', which each platform writes as
-// its own line break (CR LF on Windows).
+// Files take and give bytes as they are. How text becomes a file's bytes
+// (its encoding, this system's line break) is decided by the caller, once
+// for every system.
+
+// The line break of this system's text files: CR LF on Windows, else LF.
+std::string_view file_line_break();
 
 // A file read from start to end in large blocks, up to the size it had
 // when opened. Opening never blocks and takes only a regular file (or a
@@ -227,8 +231,12 @@ class AppendFile {
   // Whether this open made the file.
   bool created() const { return created_; }
   FileId id() const { return id_; }
-  // The file's size now; 0 when unknown.
-  std::uint64_t size() const;
+  // The file's size now; nullopt when unknown.
+  std::optional<std::uint64_t> size() const;
+  // The last `n` bytes of the file as they are on the disk now; nullopt
+  // when they cannot be read (a file that allows only writing, or one
+  // shorter than `n`).
+  std::optional<std::string> last_bytes(std::size_t n) const;
 
   // Takes the lock that readers share, or the appenders' exclusive one;
   // false when another program held it for the whole wait.
@@ -239,16 +247,12 @@ class AppendFile {
   // nullopt when the file allows only writing.
   std::optional<InputFile> read_back() const;
 
-  // Appends `line` in one write under the exclusive lock, which the caller
-  // holds, after a line break when the file's last byte is not one or
-  // cannot be read (a file that allows only writing): an empty line
-  // separates records as well as a break does. A file of no more than its
-  // byte-order mark holds no line yet and gets none; a file of no bytes
-  // gets `mark` (bytes as they are) first. The bytes are those of a file of
-  // `form` (UTF-16 for a UTF-16 grade book). The line is on the disk before
-  // this returns; on failure the file is cut back to its size before the
-  // write and false is returned.
-  bool append_line(std::string_view line, const FileForm& form = {}, std::string_view mark = {});
+  // Writes `bytes` at the end of the file in one write, so that no other
+  // writer's bytes come between them, and syncs them to the disk; false
+  // when either fails (then some of them may be in the file).
+  bool append(std::string_view bytes);
+  // Cuts the file back to `size` bytes, as far as it can.
+  void truncate_to(std::uint64_t size);
   // Lets the lock go and closes the file; false when closing fails (a
   // network share may say only then that a write was lost).
   bool close();
@@ -287,10 +291,8 @@ struct Replaced {
 class ReplaceFile {
  public:
   // nullopt when the temporary file cannot be made. First removes every
-  // temporary file of ours beside `path` that no live run holds. What is
-  // written is stored as a file of `form` stores it (in UTF-16 for a UTF-16
-  // grade book).
-  static std::optional<ReplaceFile> create(const char* path, const FileForm& form = {});
+  // temporary file of ours beside `path` that no live run holds.
+  static std::optional<ReplaceFile> create(const char* path);
   ReplaceFile(ReplaceFile&& other) noexcept
       : fd_(std::exchange(other.fd_, -1)),
         path_(std::move(other.path_)),
@@ -300,15 +302,14 @@ class ReplaceFile {
         started_(other.started_),
         guarded_(std::exchange(other.guarded_, false)),
         // the moved-from object owns no temporary file
-        committed_(std::exchange(other.committed_, true)),
-        form_(other.form_) {}
+        committed_(std::exchange(other.committed_, true)) {}
   ReplaceFile& operator=(ReplaceFile&&) = delete;
   // Removes the temporary file unless commit() succeeded.
   ~ReplaceFile();
 
-  // Writes text (whole characters) to the temporary file; a failure is
-  // remembered for commit().
-  void write(std::string_view text);
+  // Writes `bytes` to the temporary file; a failure is remembered for
+  // commit().
+  void write(std::string_view bytes);
   // Syncs the temporary file and renames it over the file; not done on any failure.
   Replaced commit();
 
@@ -324,5 +325,4 @@ class ReplaceFile {
   std::uint64_t started_ = 0;
   bool guarded_ = false;  // whether a signal would remove temp_
   bool committed_ = false;
-  FileForm form_;
 };

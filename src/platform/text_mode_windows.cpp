@@ -3,16 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-std::string to_crlf(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 bool write_all(HANDLE h, std::string_view bytes) {
   constexpr std::size_t kMaxChunk = 1 << 30;  // WriteFile takes a DWORD count
   while (!bytes.empty()) {

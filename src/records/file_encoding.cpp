@@ -1,6 +1,6 @@
 #include "records/file_encoding.h"
 
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 

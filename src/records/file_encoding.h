@@ -11,7 +11,7 @@
 #include "records/student.h"
 
 // utf16: a UTF-16 file, whose records are read from its UTF-8 (see
-// records/utf16_text.h) as those of a UTF-8 file are.
+// text/utf16_text.h) as those of a UTF-8 file are.
 enum class FileEncoding { gbk, utf8, utf16 };
 
 struct FileForm {

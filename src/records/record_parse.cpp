@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "records/byte_scan.h"
+#include "text/byte_scan.h"
 #include "records/number_text.h"
 
 namespace {
@@ -49,6 +49,35 @@ std::uint8_t canonical_band(const char* s, unsigned whole) {
   unsigned two = static_cast<unsigned>(s[0] - '0') * 10 + static_cast<unsigned>(s[1] - '0');
   unsigned at_least = whole >= 3 ? 100 : whole == 2 ? two : 0;
   return static_cast<std::uint8_t>((at_least < 90) + (at_least < 80) + (at_least < 60));
+}
+
+// The bytes of field `f` of the record whose token edges are `e`.
+unsigned token_size(const std::uint16_t* e, unsigned f) {
+  return static_cast<unsigned>(e[2 * f + 1] - e[2 * f]);
+}
+
+// The record whose token edges are `e` in `body`, its tokens not all in
+// the formats' own form: its values converted, or false when the fast
+// reader cannot read it. Out of the loop, so that the common record keeps
+// its registers.
+[[gnu::noinline]] bool read_values(PaddedView body, const std::uint16_t* e, bool find_canonical,
+                                   student& rec) {
+  auto size = [e](unsigned f) { return token_size(e, f); };
+  std::int32_t num = 0;
+  float score = 0;
+  std::int32_t time = 0;
+  bool num_plain = false;
+  bool score_plain = false;
+  bool time_plain = false;
+  if (!whole_int(body.from(e[0]), size(0), num, num_plain) || size(1) > kMaxNameBytes ||
+      !whole_score(body.from(e[4]), size(2), score, score_plain) ||
+      !whole_int(body.from(e[6]), size(3), time, time_plain)) {
+    return false;
+  }
+  rec.set_values(num, score, time);
+  // Its own text after all, which a line may copy.
+  if (find_canonical & num_plain & score_plain & time_plain) rec.set_canonical(rec.band());
+  return true;
 }
 
 }  // namespace
@@ -96,7 +125,7 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
   for (std::size_t i = 0; i + 8 <= n_edges && n < max; i += 8, ++n) {
     const std::uint16_t* e = edges + i;
     student& rec = out[n];
-    auto size = [e](unsigned f) { return static_cast<unsigned>(e[2 * f + 1] - e[2 * f]); };
+    auto size = [e](unsigned f) { return token_size(e, f); };
     bool canonical = find_canonical && canonical_form(t, e, digits);
     canonical &= size(1) <= kMaxNameBytes;
     if (canonical) {
@@ -107,21 +136,8 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
     if (canonical) {
       // The common record: its tokens are its values.
       rec.set_canonical(canonical_band(t + e[4], size(2) - 2));
-    } else {
-      std::int32_t num = 0;
-      float score = 0;
-      std::int32_t time = 0;
-      bool num_plain = false;
-      bool score_plain = false;
-      bool time_plain = false;
-      if (!whole_int(body.from(e[0]), size(0), num, num_plain) || size(1) > kMaxNameBytes ||
-          !whole_score(body.from(e[4]), size(2), score, score_plain) ||
-          !whole_int(body.from(e[6]), size(3), time, time_plain)) {
-        break;
-      }
-      rec.set_values(num, score, time);
-      // Its own text after all, which a line may copy.
-      if (find_canonical & num_plain & score_plain & time_plain) rec.set_canonical(rec.band());
+    } else if (!read_values(body, e, find_canonical, rec)) {
+      break;
     }
     for (unsigned f = 0; f < 4; ++f) rec.set_token(f, t + e[2 * f], size(f));
     used = e[7];

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "records/byte_scan.h"
 #include "records/file_encoding.h"
 #include "records/stream_hash.h"
 #include "records/student.h"
-#include "records/utf16_text.h"
+#include "text/byte_scan.h"
+#include "text/utf16_text.h"
 
 class RecordReader {
  public:

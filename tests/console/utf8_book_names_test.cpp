@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/gbk_to_utf8.h"
-#include "console/utf8_to_gbk.h"
-#include "console/utf8.h"
+#include "text/gbk_to_utf8.h"
+#include "text/utf8_to_gbk.h"
+#include "text/utf8.h"
 #include "support/gbk.h"
 
 namespace {

@@ -89,4 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"Last", kNumbers, "4\n1\n1003\n", kByNum + "1003ac14.014\n"}),
     ScenarioName());
 
+// A number written with a leading zero early in a long book, and as its own
+// text ("%d") much later: the key finds the early one, whose text does not
+// hold the key's.
+std::string far_apart_book() {
+  std::string book = "-05  early  80.0  1\n";
+  for (int i = 0; i < 5000; ++i) book += "1000  f  70.0  2\n";
+  return book + "-5  late  90.0  3\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(LongBook, LookatTest,
+                         testing::Values(Scenario{"LeadingZeroFarBeforeOwnText", far_apart_book(),
+                                                  "4\n1\n-5\n", kByNum + "-5early80.01\n"}),
+                         ScenarioName());
+
 }  // namespace

@@ -97,7 +97,9 @@ TEST(CommandLine, VersionAndHelpOnlyAsTheSoleArgument) {
       "成绩册文件 out.txt 和修改后的副本 out.dat 都在启动程序时所在的文件夹里。\n" +
       std::string(testing_windows_build()
                       ? "使用说明：gradebook.exe 所在文件夹里的“使用说明.txt”。\n"
-                      : "使用说明：man gradebook，以及 /usr/share/doc/gradebook/使用说明.md。\n");
+                      : "使用说明：用 .deb 或 .rpm 安装的，见 man gradebook 和\n"
+                        "          /usr/share/doc/gradebook/使用说明.md；\n"
+                        "          从 .tar.gz 解压的，见程序所在文件夹里的“使用说明.md”。\n");
   const struct {
     std::vector<std::string> args;
     std::string out;  // UTF-8; empty: the menu, as without arguments

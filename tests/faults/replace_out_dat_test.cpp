@@ -1,7 +1,7 @@
 // out.dat is replaced as a whole: its new bytes reach the disk before the
 // rename makes them the file, the rename reaches the disk too, a signal
 // that interrupts a read or a write changes nothing, and the file keeps
-// the permissions it had.
+// the permissions it had (a first one gets those of the user's umask).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -159,6 +159,33 @@ TEST(ReplacedOutDat, InterruptedReadsAndWritesAreMadeAgain) {
   }
 }
 
+// Once the modify `first` (of kBook by kChange, traced to `log`) has made
+// its temporary file and `settle` has passed, a second modify by `input`
+// runs to its end; then both say the change is saved, and out.dat is the
+// first's, renamed last.
+void modify_beside(const TempDir& dir, RunningProgram& first, const fs::path& log,
+                   std::chrono::milliseconds settle, const std::string& input) {
+  auto temp_exists = [&] {
+    for (const std::string& name : entries(dir.path())) {
+      if (name.starts_with(".out.dat.")) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 1000 && !temp_exists() && !first.finished(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(temp_exists()) << "the first modify made no temporary file";
+  std::this_thread::sleep_for(settle);
+  RunResult second = run_gradebook(dir.path(), input);
+  RunResult one = first.wait();
+  fs::remove(log);
+  const std::string saved = gbk(whole_screen(kModifyByNumber + "修改成功\n"));
+  EXPECT_EQ(second.out, saved) << readable(second.out);
+  EXPECT_EQ(one.out, saved) << readable(one.out);
+  EXPECT_EQ(dir.read("out.dat"), "1  a  1.0  1\n2  b  60.0  6\n");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+}
+
 // Between the close of its temporary file and the rename, a modify still
 // holds the file's lock: another modify starting then, which removes the
 // leftovers of killed runs, leaves it alone, and both changes are saved.
@@ -172,26 +199,34 @@ TEST(ReplacedOutDat, SecondModifyDuringTheRenameLeavesTheFirstsFile) {
   RunningProgram first(dir.path(), kChange,
                        under_strace(log, {"-e", "trace=rename,renameat,renameat2", "-e",
                                           "inject=rename,renameat,renameat2:delay_enter=2000000"}));
-  auto temp_exists = [&] {
-    for (const std::string& name : entries(dir.path())) {
-      if (name.starts_with(".out.dat.")) return true;
-    }
-    return false;
-  };
-  for (int i = 0; i < 1000 && !temp_exists() && !first.finished(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(temp_exists()) << "the first modify made no temporary file";
   // Well past its write, sync and close, well before the rename goes on.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  RunResult second = run_gradebook(dir.path(), kChange);
-  RunResult one = first.wait();
-  fs::remove(log);
-  const std::string saved = gbk(whole_screen(kModifyByNumber + "修改成功\n"));
-  EXPECT_EQ(second.out, saved) << readable(second.out);
-  EXPECT_EQ(one.out, saved) << readable(one.out);
-  EXPECT_EQ(dir.read("out.dat"), "1  a  1.0  1\n2  b  60.0  6\n");
-  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+  modify_beside(dir, first, log, std::chrono::milliseconds(500), kChange);
+}
+
+// A modify's temporary file taken by another run's removal of leftovers
+// before the modify holds it: the modify makes another and its change is
+// still saved. The first modify stops for two seconds as its temporary
+// file is made; a second modify, of another record, starts then.
+TEST(ReplacedOutDat, TemporaryFileRemovedByAnotherRunStillSavesTheChange) {
+  SKIP_UNLESS_TRACEABLE();
+  TempDir dir;
+  dir.write("out.txt", kBook);
+  // Which of the modify's openat calls makes its temporary file: a run
+  // traced as the one below is, the same calls before it.
+  TracedRun dry = traced_modify(dir, {"-e", "trace=openat"});
+  ASSERT_EQ(dry.run.status, 0) << dry.run.err;
+  std::size_t creation = find_call(dry.calls, [](const std::string& c) {
+    return c.find("/.out.dat.") != std::string::npos && c.find("O_CREAT") != std::string::npos;
+  });
+  ASSERT_LT(creation, dry.calls.size()) << "no temporary file made:\n" << dry.all;
+  fs::remove(dir / "out.dat");
+
+  const fs::path log = dir.path().string() + ".strace";
+  const std::string when = std::to_string(creation + 1);
+  RunningProgram first(dir.path(), kChange,
+                       under_strace(log, {"-e", "trace=openat", "-e",
+                                          "inject=openat:delay_exit=2000000:when=" + when}));
+  modify_beside(dir, first, log, std::chrono::milliseconds(0), "3\n1\n1\n70\n7\n");
 }
 
 TEST(ReplacedOutDat, KeepsThePermissionsOfTheOldOne) {
@@ -205,6 +240,23 @@ TEST(ReplacedOutDat, KeepsThePermissionsOfTheOldOne) {
     ASSERT_EQ(dir.read("out.dat"), as_written("1  a  1.0  1\n2  b  60.0  6\n"));
     EXPECT_EQ(fs::status(dir / "out.dat").permissions() & fs::perms::all, mode)
         << std::oct << static_cast<unsigned>(mode);
+  }
+}
+
+// A first out.dat gets the mode a new file gets from the user's umask, as
+// any program's would: private under 077.
+TEST(ReplacedOutDat, FirstOneFollowsTheUmask) {
+  for (mode_t mask : {mode_t{077}, mode_t{027}, mode_t{022}}) {
+    TempDir dir;
+    dir.write("out.txt", kBook);
+    // The run inherits it.
+    const mode_t before = ::umask(mask);
+    RunResult r = run_gradebook(dir.path(), kChange);
+    ::umask(before);
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(dir.read("out.dat"), as_written("1  a  1.0  1\n2  b  60.0  6\n"));
+    EXPECT_EQ(fs::status(dir / "out.dat").permissions() & fs::perms::all, fs::perms(0666 & ~mask))
+        << "umask " << std::oct << mask;
   }
 }
 

@@ -3,8 +3,9 @@
 #   check.sh man PAGE [--chinese]          the page formats without a warning
 #                                          (the Chinese one without a space
 #                                          after full-width punctuation)
-#   check.sh deb DEB VERSION [RUNNER]      lintian finds no error, no warning and
-#                                          no hardening tag; unpacked, the
+#   check.sh deb DEB VERSION [RUNNER]      lintian finds no error, no warning,
+#                                          no hardening tag and no unused
+#                                          override; unpacked, the
 #                                          program and its pages work
 #   check.sh rpm RPM VERSION RPMLINTRC [RUNNER]
 #                                          rpmlint finds no error; installed
@@ -117,6 +118,17 @@ check_linux_program() {
   rm -rf "$scratch/run"
 }
 
+# A package's README is for its users: the version, where the program and
+# its guide are, and nothing of building it.
+check_users_readme() {
+  local readme=$1 version=$2 names=$3
+  grep -q "^gradebook $version：" "$readme" || fail "$readme does not name the version"
+  for want in 使用说明.md "$names"; do
+    grep -qF "$want" "$readme" || fail "$readme does not name $want"
+  done
+  if grep -Eq 'cmake|ctest|run_all|src/' "$readme"; then fail "$readme is a developers' README"; fi
+}
+
 # man prints troff's warnings on standard error, which must stay empty; the
 # Chinese page goes through preconv, as man-db's own pipeline does.
 check_man() {
@@ -146,6 +158,8 @@ case "$1" in
     echo "lintian: ${lintian_out:-no remarks}"
     if grep -q '^[EW]:' <<<"$lintian_out"; then fail "lintian reports errors or warnings"; fi
     if grep -q 'hardening-' <<<"$lintian_out"; then fail "lintian reports missing hardening"; fi
+    # An override stands only where lintian raises its tag.
+    if grep -q 'unused-override' <<<"$lintian_out"; then fail "lintian finds an override unused"; fi
     dpkg-deb --info "$deb"
     dpkg -x "$deb" "$scratch/root"
     check_linux_program "$scratch/root/usr/bin/gradebook" "$version" "$runner"
@@ -154,9 +168,10 @@ case "$1" in
     zcat "$scratch/root/usr/share/man/zh_CN/man1/gradebook.1.gz" >"$scratch/zh.1"
     check_man "$scratch/en.1"
     check_man "$scratch/zh.1" --chinese
-    for f in copyright changelog.gz README.md 使用说明.md; do
+    for f in copyright changelog.gz README.txt 使用说明.md; do
       [ -s "$scratch/root/usr/share/doc/gradebook/$f" ] || fail "no /usr/share/doc/gradebook/$f"
     done
+    check_users_readme "$scratch/root/usr/share/doc/gradebook/README.txt" "$version" /usr/bin/gradebook
     ;;
   rpm)
     rpm=$2 version=$3 rpmlintrc=$4 runner=${5:-}
@@ -176,9 +191,11 @@ case "$1" in
     rpm --root "$scratch/root" --dbpath /var/lib/rpm -q gradebook || fail "$rpm is not installed"
     check_linux_program "$scratch/root/usr/bin/gradebook" "$version" "$runner"
     for f in usr/share/man/man1/gradebook.1.gz usr/share/man/zh_CN/man1/gradebook.1.gz \
-             usr/share/doc/gradebook/copyright usr/share/doc/gradebook/使用说明.md; do
+             usr/share/doc/gradebook/copyright usr/share/doc/gradebook/使用说明.md \
+             usr/share/doc/gradebook/README.txt; do
       [ -s "$scratch/root/$f" ] || fail "$rpm installed no /$f"
     done
+    check_users_readme "$scratch/root/usr/share/doc/gradebook/README.txt" "$version" /usr/bin/gradebook
     ;;
   tgz)
     tgz=$2 version=$3 dir=$4 runner=${5:-}
@@ -190,7 +207,7 @@ case "$1" in
     for f in gradebook LICENSE 使用说明.md gradebook.1 gradebook.zh_CN.1 README.txt; do
       [ -s "$dir/$name/$f" ] || fail "$f is not in $tgz"
     done
-    grep -q "gradebook $version" "$dir/$name/README.txt" || fail "README.txt does not name the version"
+    check_users_readme "$dir/$name/README.txt" "$version" gradebook.zh_CN.1
     check_man "$dir/$name/gradebook.1"
     check_man "$dir/$name/gradebook.zh_CN.1" --chinese
     check_linux_program "$dir/$name/gradebook" "$version" "$runner"

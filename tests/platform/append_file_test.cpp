@@ -1,6 +1,7 @@
-// Appending to out.txt as the add does: which file a name leads to, the
-// mark of a file made anew, and a write that storage loses late (its sync
-// or its close fails) told and, under the lock, taken back.
+// The seam's file for appending: which file a name leads to, the bytes at
+// its end, a write at its end and a cut back, and a close that storage
+// fails late told. (How a record's line becomes those bytes is
+// tests/records/book_bytes_test.cpp's.)
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,7 +9,6 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "records/file_encoding.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
 
@@ -63,36 +63,22 @@ TEST(AppendFile, AFileSavedOverOrMadeAnewIsAnotherFile) {
   EXPECT_NE(anew->id(), checked->id());
 }
 
-TEST(AppendFile, AFileOfNoBytesGetsTheMarkFirst) {
-  const FileForm utf8{FileEncoding::utf8, true};
-  const FileForm utf16_le{FileEncoding::utf16, true, false};
-  const FileForm utf16_be{FileEncoding::utf16, true, true};
-  const std::string le_mark(kUtf16LeBom), be_mark(kUtf16BeBom);
-  struct Case {
-    const char* name;
-    FileForm form;
-    std::string before;
-    std::string after;
-  } cases[] = {
-      {"no bytes", utf8, "", std::string(kUtf8Bom) + kLine},
-      {"the mark alone", utf8, std::string(kUtf8Bom), std::string(kUtf8Bom) + kLine},
-      {"a line", utf8, std::string(kUtf8Bom) + kOld, std::string(kUtf8Bom) + kOld + kLine},
-      // A UTF-16 file's mark goes as it is, and the line in its UTF-16.
-      {"no bytes, UTF-16", utf16_le, "", le_mark + utf16(kLine)},
-      {"the mark alone, UTF-16", utf16_le, le_mark, le_mark + utf16(kLine)},
-      {"a line, UTF-16 big-endian", utf16_be, be_mark + utf16(kOld, true),
-       be_mark + utf16(kOld + kLine, true)},
-  };
-  for (const Case& c : cases) {
-    TempDir dir;
-    dir.write("out.txt", c.before);
-    auto file = open_out_txt(dir);
-    ASSERT_TRUE(file);
-    ASSERT_TRUE(file->lock(true));
-    EXPECT_TRUE(file->append_line(kLine, c.form, file_mark(c.form))) << c.name;
-    EXPECT_TRUE(file->close()) << c.name;
-    EXPECT_EQ(dir.read("out.txt"), c.after) << c.name;
-  }
+TEST(AppendFile, AppendsAtTheEndAndReadsTheLastBytes) {
+  TempDir dir;
+  dir.write("out.txt", kOld);
+  auto file = open_out_txt(dir);
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(file->lock(true));
+  EXPECT_EQ(file->size(), kOld.size());
+  EXPECT_EQ(file->last_bytes(2), "1\n");
+  // More than the file holds cannot be read.
+  EXPECT_EQ(file->last_bytes(kOld.size() + 1), std::nullopt);
+  ASSERT_TRUE(file->append(kLine));
+  EXPECT_EQ(file->last_bytes(kLine.size()), kLine);
+  file->truncate_to(kOld.size());
+  EXPECT_EQ(file->size(), kOld.size());
+  EXPECT_TRUE(file->close());
+  EXPECT_EQ(dir.read("out.txt"), kOld);
 }
 
 TEST(AppendFile, ReadsBackFromItsStart) {
@@ -124,20 +110,15 @@ class AppendFileLateErrors : public testing::Test {
   std::optional<AppendFile> file_ = open_holding(dir_, kOld);
 };
 
-// A failed sync: the line may not be on the disk, so it is taken back
-// under the lock and the add is told it failed.
-TEST_F(AppendFileLateErrors, FailedSyncCutsTheFileBack) {
-  {
-    Failing sync("GRADEBOOK_FAIL_SYNC");
-    EXPECT_FALSE(file_->append_line(kLine));
-  }
-  EXPECT_TRUE(file_->close());
-  EXPECT_EQ(dir_.read("out.txt"), kOld);
+// A failed sync is told: the bytes may not be on the disk.
+TEST_F(AppendFileLateErrors, FailedSyncIsTold) {
+  Failing sync("GRADEBOOK_FAIL_SYNC");
+  EXPECT_FALSE(file_->append(kLine));
 }
 
 // A failed close is told; the lock is gone by then, so nothing is cut.
 TEST_F(AppendFileLateErrors, FailedCloseIsTold) {
-  EXPECT_TRUE(file_->append_line(kLine));
+  EXPECT_TRUE(file_->append(kLine));
   {
     Failing close("GRADEBOOK_FAIL_CLOSE");
     EXPECT_FALSE(file_->close());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "records/byte_scan.h"
+#include "text/byte_scan.h"
 #include "records/number_text.h"
 #include "records/record_parsers.h"
 #include "support/gbk.h"

@@ -247,7 +247,7 @@ TEST(RecordReaderFiles, ReadsUpToTheSizeAtOpening) {
   {
     auto more = AppendFile::open((dir / "out.txt").c_str());
     ASSERT_TRUE(more);
-    ASSERT_TRUE(more->append_line("2 b 2 "));
+    ASSERT_TRUE(more->append("2 b 2 \n"));
   }
   student s[4];
   EXPECT_EQ(reader->read(s, 4), 1u);

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "records/byte_scan.h"
+#include "text/byte_scan.h"
 #include "records/number_text.h"
 #include "records/record_format.h"
 #include "records/record_reader.h"
-#include "records/utf16_text.h"
+#include "text/utf16_text.h"
 #include "support/temp_dir.h"
 
 namespace {

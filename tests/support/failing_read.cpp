@@ -6,8 +6,12 @@
 // or a thin disk image does: once GRADEBOOK_FAIL_SYNC is set, fsync(2) and
 // fdatasync(2) of out.txt fail with EIO; once GRADEBOOK_FAIL_CLOSE is set,
 // close(2) of out.txt or of out.dat's temporary file (named .out.dat.*)
-// closes it and fails with EIO.
+// closes it and fails with EIO. It plays another run's removal of
+// leftovers coming between the making of out.dat's temporary file and its
+// lock: once GRADEBOOK_TAKE_TEMP is set, the next flock(2) of that file
+// removes it first, and the setting goes.
 #include <dlfcn.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,4 +93,20 @@ extern "C" int close(int fd) {
     return -1;
   }
   return status;
+}
+
+extern "C" int flock(int fd, int op) {
+  if (std::getenv("GRADEBOOK_TAKE_TEMP") != nullptr && file_name(fd).starts_with(".out.dat.")) {
+    ::unsetenv("GRADEBOOK_TAKE_TEMP");
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char path[4096];
+    ssize_t n = ::readlink(link.c_str(), path, sizeof path - 1);
+    if (n > 0) {
+      path[n] = '\0';
+      ::unlink(path);
+    }
+  }
+  using Fn = int (*)(int, int);
+  static const auto real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "flock"));
+  return real(fd, op);
 }

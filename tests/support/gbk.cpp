@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/utf8.h"
-#include "records/block_writer.h"
+#include "text/block_writer.h"
+#include "text/utf8.h"
 
 namespace encoding {
 

@@ -1,4 +1,4 @@
-#include "console/char_width.h"
+#include "text/char_width.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // UTF-8 input to GBK, by the table of GBK characters: one character at a
 // time, keeping a character cut by the end of a piece, and a NUL for a
 // byte that does not convert.
-#include "console/utf8_to_gbk.h"
+#include "text/utf8_to_gbk.h"
 
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 namespace encoding {
 

@@ -1,7 +1,7 @@
 // UTF-16 to the reader's UTF-8 and back: both byte orders, characters of
 // every length, unpaired surrogates carried and given back as they were,
 // and any cut between two blocks giving what the whole gives.
-#include "records/utf16_text.h"
+#include "text/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -213,21 +213,6 @@ TEST(Utf16Text, DecodingInPlaceGivesTheSameText) {
     ASSERT_EQ(decoded_in_place(bytes, big_endian, block), decoded(bytes, big_endian))
         << "round " << round << ", blocks of " << block;
   }
-}
-
-TEST(Utf16Text, StoredAsTheFileStoresText) {
-  const FileForm gbk_file{};
-  const FileForm little{FileEncoding::utf16, true, false};
-  const FileForm big{FileEncoding::utf16, true, true};
-  std::string room;
-  EXPECT_EQ(stored_text("1  a  1.0  1\n", gbk_file, room), "1  a  1.0  1\n");
-  EXPECT_EQ(stored_text("1  张  1.0  1\r\n", little, room), utf16("1  张  1.0  1\r\n"));
-  EXPECT_EQ(stored_text("\uFEFF1\n", big, room), "\xFE\xFF" + utf16("1\n", true));
-  EXPECT_EQ(stored_line_break(gbk_file), "\n");
-  EXPECT_EQ(stored_line_break(little), std::string("\n\0", 2));
-  EXPECT_EQ(stored_line_break(big), std::string("\0\n", 2));
-  // A byte the program never writes, not part of any character.
-  EXPECT_EQ(stored_text("a\xFF", little, room), utf16("a\uFFFD"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "console/gbk_unicode.h"
+#include "text/gbk_unicode.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
-#include "records/utf16_text.h"
+#include "text/utf16_text.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "console/utf8.h"
-#include "records/byte_scan.h"
+#include "text/byte_scan.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -152,11 +152,4 @@ void append_utf16(std::string_view utf8, bool big_endian, std::string& out) {
     }
     utf8.remove_prefix(p.length);
   }
-}
-
-std::string_view stored_text(std::string_view text, const FileForm& form, std::string& room) {
-  if (form.encoding != FileEncoding::utf16) return text;
-  room.clear();
-  append_utf16(text, form.big_endian, room);
-  return room;
 }

@@ -1,7 +1,7 @@
 # Makes the table of GBK characters again with its script and compares the
 # result with the committed one, byte for byte.
 #   cmake -DPYTHON=python3 -DSOURCE_DIR=... -DOUTPUT=made.cpp -P gbk_unicode_table_check.cmake
-set(committed ${SOURCE_DIR}/src/console/gbk_unicode_table.cpp)
+set(committed ${SOURCE_DIR}/src/text/gbk_unicode_table.cpp)
 execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/tools/make_gbk_table.py ${OUTPUT}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

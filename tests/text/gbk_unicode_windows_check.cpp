@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "console/gbk_unicode.h"
+#include "text/gbk_unicode.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/gbk_unicode.h"
+#include "text/gbk_unicode.h"
 
 namespace encoding {
 

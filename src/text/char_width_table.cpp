@@ -1,7 +1,7 @@
 // The code points that take two columns at a terminal: East Asian Wide and
 // Fullwidth, Unicode 14.0.0. Made by tools/make_width_table.py: run it again
 // rather than edit this file.
-#include "console/char_width.h"
+#include "text/char_width.h"
 
 // clang-format off
 const WideRange kWideRanges[] = {

@@ -13,8 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "records/file_encoding.h"
-
 // Stands for a last byte of a UTF-16 file with an odd size: a character cut
 // short. No UTF-8 text holds it, and it is no whitespace.
 inline constexpr char kCutUnit = '\xFF';
@@ -61,13 +59,3 @@ class Utf16Decoder {
 // byte that is not part of a UTF-8 character (the program writes none)
 // becomes U+FFFD.
 void append_utf16(std::string_view utf8, bool big_endian, std::string& out);
-
-// The bytes that hold `text` (UTF-8, its line breaks the platform's) in a
-// file of `form`: `text` itself, or its UTF-16, made in `room`.
-std::string_view stored_text(std::string_view text, const FileForm& form, std::string& room);
-// The bytes that end a file of `form` whose last line ends in a line break.
-constexpr std::string_view stored_line_break(const FileForm& form) {
-  using namespace std::string_view_literals;
-  if (form.encoding != FileEncoding::utf16) return "\n"sv;
-  return form.big_endian ? "\0\n"sv : "\n\0"sv;
-}

@@ -1,4 +1,4 @@
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 Utf8Prefix utf8_prefix(std::string_view s) {
   auto byte = [s](std::size_t i) { return static_cast<unsigned char>(s[i]); };

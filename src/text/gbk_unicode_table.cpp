@@ -2,7 +2,7 @@
 // trail byte by trail byte (0x40 to 0xFE but 0x7F). Made by
 // tools/make_gbk_table.py from iconv's GBK and code page 936's codes in
 // the Private Use Area: run it again rather than edit this file.
-#include "console/gbk_unicode.h"
+#include "text/gbk_unicode.h"
 
 namespace encoding {
 

@@ -1,7 +1,7 @@
 // The table of GBK characters against iconv's GBK, over every two-byte code
 // and every code point of the BMP, both ways: the same but for the codes
 // that iconv refuses, which are code page 936's private use.
-#include "console/gbk_unicode.h"
+#include "text/gbk_unicode.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,11 +1,11 @@
-#include "console/gbk_to_utf8.h"
+#include "text/gbk_to_utf8.h"
 
 #include <bit>
 #include <cstring>
 
-#include "console/gbk_unicode.h"
-#include "console/utf8.h"
-#include "records/byte_scan.h"
+#include "text/gbk_unicode.h"
+#include "text/utf8.h"
+#include "text/byte_scan.h"
 
 namespace encoding {
 

@@ -1,4 +1,4 @@
-#include "console/control_bytes.h"
+#include "text/control_bytes.h"
 
 #include <gtest/gtest.h>
 

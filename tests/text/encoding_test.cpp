@@ -1,5 +1,5 @@
-#include "console/gbk_to_utf8.h"
-#include "console/utf8_to_gbk.h"
+#include "text/gbk_to_utf8.h"
+#include "text/utf8_to_gbk.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/utf8.h"
+#include "text/utf8.h"
 #include "support/gbk.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/utf8.h"
-#include "records/byte_scan.h"
+#include "text/byte_scan.h"
+#include "text/utf8.h"
 
 // What a GBK console shows for a byte it must not get; a UTF-8 console
 // shows kUtf8Replacement (utf8.h).
