@@ -5,6 +5,7 @@
 
 #include "console/dialogue.h"
 #include "records/number_text.h"
+#include "texts.h"
 
 Wanted Asked::in(ConsoleNames& names, std::string& text) const {
   if (by_number) {
@@ -20,7 +21,7 @@ Found find_student(Console& con, RecordReader& reader, int way, const FindPrompt
                    ConsoleNames& names) {
   Found f;
   if (way == 1) {
-    auto num = ask_int(con, prompts.num);
+    auto num = ask_int(con, prompts.num, texts::kHintNum);
     if (!num) return f;
     f.asked.num = *num;
   } else {

@@ -24,7 +24,7 @@ void lookat(Console& con) {
   reader->keep_marks();
   if (!reader->read_through()) warn_unreadable(con, reader->count() + 1, reader->read_error());
 
-  auto way = ask_int(con, texts::kLookWay);
+  auto way = ask_int(con, texts::kLookWay, texts::kHintWay);
   if (!way || (*way != 1 && *way != 2)) return;
   ConsoleNames names(reader->form(), con);
   Found f = find_student(con, *reader, *way, {texts::kLookAskNum, texts::kLookAskName}, names);

@@ -31,7 +31,7 @@ void modify(Console& con) {
       warn_unreadable(con, reader->count() + 1, reader->read_error());
       return;
     }
-    auto way = ask_int(con, texts::kModifyWay);
+    auto way = ask_int(con, texts::kModifyWay, texts::kHintWay);
     if (!way) return;
     if (*way != 1 && *way != 2) {
       con.write(texts::kModifyNotFound);
@@ -48,7 +48,7 @@ void modify(Console& con) {
 
   auto score = ask_score(con, texts::kModifyAskScore);
   if (!score) return;
-  auto time = ask_int(con, texts::kModifyAskTime);
+  auto time = ask_int(con, texts::kModifyAskTime, texts::kHintTime);
   if (!time) return;
 
   // The book as it is now, its first pass the copy.

@@ -34,13 +34,13 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"PrefixOfNameIsNoMatch", kBook, "4\n2\n张\n", kByName + kNotFound},
         Scenario{"NameIsCaseSensitive", "1 Bob 1 1\n", "4\n2\nbob\n", kByName + kNotFound},
         Scenario{"BadWayAskedAgain", kBook, "4\nx\n1\n3\n",
-                 kWay + "输入有误，请重新输入！\n" + kByNum + "3张三91.03\n"},
+                 kWay + kBadWay + kByNum + "3张三91.03\n"},
         Scenario{"BadNumberAskedAgain", kBook, "4\n1\nx12\n3\n",
-                 kByNum + "输入有误，请重新输入！\n请输入查询的学号：3张三91.03\n"},
+                 kByNum + kBadNum + "请输入查询的学号：3张三91.03\n"},
         // A number with a typo after it is no number, at every prompt.
         Scenario{"TypoAfterNumberAskedAgain", kBook, "4\n1,\n1\n3x 7\n3\n",
-                 kWay + "输入有误，请重新输入！\n" + kByNum +
-                     "输入有误，请重新输入！\n请输入查询的学号：3张三91.03\n"},
+                 kWay + kBadWay + kByNum + kBadNum +
+                     "请输入查询的学号：3张三91.03\n"},
         Scenario{"NameTypedWithFullWidthSpace", kBook, "4\n2\n　张三　\n",
                  kByName + "7张三85.51\n"},
         Scenario{"EndOfInputAtWay", kBook, "4\n", kWay + "\n"},
