@@ -39,74 +39,58 @@ constexpr std::size_t kTailRoom = 48;
 static_assert(std::all_of(std::begin(kHeadings), std::end(kHeadings),
                           [](std::string_view h) { return 3 + 3 * h.size() / 2 <= kTailRoom; }));
 
-// The band lines a pass keeps for later, in one budget for every band:
-// whatever the book's size, the report holds no more than this. A band is
-// kept only whole; the bands that do not fit are read again by a later pass.
-constexpr std::size_t kKeptBytes = std::size_t{11} << 20;
-
-// A band's kept lines, in blocks of a fixed size taken as they fill: no
-// block is ever copied into a larger one.
+// A band's kept lines, each after its size, in blocks of a fixed size
+// taken as they fill from one stock for every band: whatever the book's
+// size, the report keeps no more than that stock. A band is kept only
+// whole; the bands that do not fit are read again by a later pass.
 class BandLines {
  public:
   static constexpr std::size_t kBlock = std::size_t{1} << 18;
+  static constexpr std::size_t kStock = 44;  // 11 MiB
 
-  // Whether the line went in: false, keeping nothing more, once the
-  // budget is spent. A block costs its size, a line its size's entry, and
-  // as much again for the room that list may grow into.
-  bool add(ConsoleNames& names, const student& s, std::size_t& budget) {
-    constexpr std::size_t kEntry = 2 * sizeof(std::uint16_t);
-    if (blocks_.empty() || kBlock - used_ < kLineRoom) {
-      if (budget < kBlock + kEntry) return false;
-      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
-      used_ = 0;
-      take(budget, kBlock);
+  // Whether the line went in: false, keeping nothing more, once no block
+  // is left in `stock`.
+  bool add(ConsoleNames& names, const student& s, std::size_t& stock) {
+    if (blocks_.empty() || kBlock - blocks_.back().used < kSize + kLineRoom) {
+      if (stock == 0) return false;
+      --stock;
+      blocks_.push_back({std::make_unique_for_overwrite<char[]>(kBlock), 0});
     }
-    if (budget < kEntry) return false;
-    char* p = blocks_.back().get() + used_;
+    Block& b = blocks_.back();
+    char* line = b.bytes.get() + b.used + kSize;
     // Without its line break, written with the lead and the tail.
-    auto size = static_cast<std::size_t>(names.put_line(p, kKeptLine, s) - p) - 1;
-    sizes_.push_back(static_cast<std::uint16_t>(size));
-    used_ += size;
-    take(budget, kEntry);
+    const auto size = static_cast<std::uint16_t>(names.put_line(line, kKeptLine, s) - line - 1);
+    std::memcpy(line - kSize, &size, kSize);
+    b.used += kSize + size;
     return true;
   }
-  // Lets every line go, giving what they cost back to `budget`.
-  void clear(std::size_t& budget) {
-    budget += cost_;
-    std::vector<std::unique_ptr<char[]>>().swap(blocks_);
-    std::vector<std::uint16_t>().swap(sizes_);
-    used_ = 0;
-    cost_ = 0;
+  // Lets every line go, its blocks back to `stock`.
+  void clear(std::size_t& stock) {
+    stock += blocks_.size();
+    std::vector<Block>().swap(blocks_);
   }
 
   // Calls `f` on each line in order, kLineRoom readable from its start.
   template <typename F>
   void for_each(F f) const {
-    std::size_t block = 0;
-    std::size_t at = 0;
-    for (std::uint16_t size : sizes_) {
-      // Where add went on in the next block.
-      if (kBlock - at < kLineRoom) {
-        ++block;
-        at = 0;
+    for (const Block& b : blocks_) {
+      std::uint16_t size = 0;
+      for (std::size_t at = 0; at < b.used; at += kSize + size) {
+        std::memcpy(&size, b.bytes.get() + at, kSize);
+        f(b.bytes.get() + at + kSize, size);
       }
-      f(blocks_[block].get() + at, size);
-      at += size;
     }
   }
 
  private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  std::size_t used_ = 0;  // of the last block
-  std::vector<std::uint16_t> sizes_;
-  std::size_t cost_ = 0;  // taken from the budget
-
-  void take(std::size_t& budget, std::size_t bytes) {
-    budget -= bytes;
-    cost_ += bytes;
-  }
+  static constexpr std::size_t kSize = sizeof(std::uint16_t);
+  static_assert(kLineRoom < 65536, "a line's size fits its count");
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t used = 0;
+  };
+  std::vector<Block> blocks_;
 };
-static_assert(kLineRoom < 65536, "a line's size fits its count");
 
 // Writes the lines of one band, each followed by two empty lines and the
 // band's heading, in the console's encoding.
@@ -163,46 +147,46 @@ void subsection(Console& con) {
   // pass none: the warning of an unreadable record comes first) and keeps
   // the lines of the bands after it while they fit; the kept bands then go
   // out, and the next pass starts at the first band not kept. A book of
-  // up to some hundred thousand records takes one pass.
+  // up to some hundred thousand records takes one pass. Every pass reads
+  // the first pass's records (RecordReader::changed).
   ConsoleNames names(reader->form(), con);
   BandLines kept[kNoBand];
-  std::size_t records = 0;  // of the first pass: no later pass shows more
+  std::size_t stock = BandLines::kStock;
   for (std::uint8_t next = 0, pass = 0; next < kNoBand; ++pass) {
     if (pass > 0 && !reader->rewind()) break;
     std::optional<BandWriter> now;
     if (pass > 0) now.emplace(names, next);
-    std::uint8_t keep_from = pass > 0 ? next + 1 : next;
-    std::uint8_t keep_to = kNoBand;  // the bands kept whole: keep_from to keep_to
-    std::size_t budget = kKeptBytes;
-    std::size_t seen = 0;
-    for_each_shown(*reader, names, [&](const student& s) {
-      if (pass > 0 && ++seen > records) return;
-      const std::uint8_t band = s.band();
-      if (band == next && now) {
+    // The band written as it is read (none in the first pass: not even a
+    // record of no band), and those kept whole, keep_from to keep_to.
+    const unsigned now_band = pass > 0 ? next : ~0u;
+    const unsigned keep_from = pass > 0 ? next + 1 : next;
+    unsigned keep_to = kNoBand;
+    for_each_shown(*reader, names, [&, now_band, keep_from](const student& s) {
+      const unsigned band = s.band();
+      if (band == now_band) {
         now->write(s);
-      } else if (band >= keep_from && band < keep_to) {
+      } else if (band - keep_from < keep_to - keep_from) {
         // Out of room: the last band kept goes, to be read again, and gives
         // its room to the bands before it, this one's included.
-        while (!kept[band].add(names, s, budget)) {
-          kept[--keep_to].clear(budget);
+        while (!kept[band].add(names, s, stock)) {
+          kept[--keep_to].clear(stock);
           if (keep_to == band) break;
         }
       }
     });
-    if (pass == 0) {
-      records = reader->count();
-      if (reader->unreadable()) warn_unreadable(con, records + 1, reader->read_error());
+    if (pass == 0 && reader->unreadable()) {
+      warn_unreadable(con, reader->count() + 1, reader->read_error());
     }
     now.reset();
     if (reader->changed()) {
       con.write(texts::kBandChanged);
       return;
     }
-    for (std::uint8_t b = keep_from; b < keep_to; ++b) {
-      BandWriter out(names, b);
+    for (unsigned b = keep_from; b < keep_to; ++b) {
+      BandWriter out(names, static_cast<std::uint8_t>(b));
       kept[b].for_each([&out](const char* line, std::size_t size) { out.write(line, size); });
-      kept[b].clear(budget);
+      kept[b].clear(stock);
     }
-    next = keep_to;
+    next = static_cast<std::uint8_t>(keep_to);
   }
 }

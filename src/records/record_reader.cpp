@@ -16,8 +16,8 @@ constexpr std::size_t kAhead = 1 << 13;
 // more than four tokens and their separators.
 constexpr std::size_t kSqueezeAbove = 1 << 12;
 static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buffer grow");
-static_assert(kEncodingProbeBytes % FirstPass::kGrain == 0 && kBlock / 8 >= FirstPass::kGrain,
-              "every read of a later pass takes whole grains");
+static_assert(kEncodingProbeBytes % FirstPass::kPiece == 0 && kBlock / 8 >= FirstPass::kPiece,
+              "every read of a noted book takes whole pieces");
 static_assert(Utf16Decoder::in_place(kBlock) >= kEncodingProbeBytes,
               "a UTF-16 file's start is decoded where it was read");
 // A refill has at least half a block of room.
@@ -55,7 +55,7 @@ bool RecordReader::rewind() {
 
 bool RecordReader::reads_the_same() {
   if (!first_ || !rewind()) return false;
-  const std::size_t n = buf_.size() - buf_.size() % FirstPass::kGrain;
+  const std::size_t n = buf_.size() - buf_.size() % FirstPass::kPiece;
   while (!eof_) read_file(buf_.data(), n);
   stopped_ = true;
   return !changed_ && !failed_;
@@ -203,18 +203,24 @@ void RecordReader::refill() {
 
 std::size_t RecordReader::read_file(char* buf, std::size_t n) {
   std::size_t got = 0;
-  if (checking_) {
-    // Whole grains, each compared before its bytes are used.
-    n -= n % FirstPass::kGrain;
-    bool end = false;
+  std::size_t more = 0;
+  if (!first_) {
+    got = more = file_.read(buf, n);
+  } else {
+    // Whole pieces, each noted or compared before its bytes are used; a
+    // later pass reads no byte past the first pass's.
+    n -= n % FirstPass::kPiece;
+    if (checking_) n = static_cast<std::size_t>(std::min<std::uint64_t>(n, first_->bytes() - read_));
     do {
-      const std::size_t more = file_.read(buf + got, n - got);
-      end = more == 0;
+      more = file_.read(buf + got, n - got);
       got += more;
-    } while (!end && got % FirstPass::kGrain != 0);
-    // A read error is no end of the file; the grain it cuts is compared
-    // as far as it goes where the first pass's error cut it too.
-    if (!first_->same(read_, buf, got, end && !file_.failed())) {
+    } while (more != 0 && got < n);
+  }
+  if (checking_) {
+    // A piece cut by a read error cannot be compared: it is not used.
+    if (file_.failed()) got -= got % FirstPass::kPiece;
+    const bool shorter = more == 0 && !file_.failed() && read_ + got < first_->bytes();
+    if (shorter || !first_->same(read_, buf, got)) {
       if (!looking_) {
         // Another book than the first pass's: none of it is used.
         changed_ = eof_ = failed_ = true;
@@ -222,14 +228,15 @@ std::size_t RecordReader::read_file(char* buf, std::size_t n) {
       }
       stop_looking();
     }
-  } else {
-    got = file_.read(buf, n);
-    if (noting_) first_->note(buf, got);
+  } else if (noting_) {
+    first_->note(buf, got);
   }
   read_ += got;
   if (got == 0) {
     eof_ = true;
-    failed_ = file_.failed();
+    // Where a first pass stopped early, a later one stops as after a read
+    // error: at the same record.
+    failed_ = file_.failed() || (checking_ && !first_->ended());
     if (noting_ && !failed_) first_->note_end();
   }
   return got;

@@ -96,9 +96,10 @@ class RecordReader {
   // Reads the start of the file, decides its encoding and passes over its
   // mark.
   void start();
-  // InputFile::read into `buf`: the first pass notes what it reads, a later
-  // one compares it, whole grains at a time (`n` is never less than one),
-  // before any of it is used. Sets eof_ (and failed_) when it reads nothing.
+  // InputFile::read into `buf`; in a noted book whole pieces, which the
+  // first pass notes and a later one compares before any of it is used
+  // (`n` is never less than one). Sets eof_ (and failed_) when it reads
+  // nothing.
   std::size_t read_file(char* buf, std::size_t n);
   // The UTF-8 of a UTF-16 file's next bytes, decoded in the `n` bytes at
   // `buf`; 0 at the end of the file or on a read error.

@@ -362,8 +362,8 @@ TEST(RewrittenWhileRead, BandReportShowsNoMixOfTwoBooks) {
   TempDir dir;
   // Too many lines of one band to keep: the first pass shows none, the
   // second shows them as it reads them.
-  const std::string before = numbered_book(800000, "95.0", "1");
-  const std::string after = numbered_book(800000, "95.0", "2");
+  const std::string before = numbered_book(1000000, "95.0", "1");
+  const std::string after = numbered_book(1000000, "95.0", "2");
   dir.write("out.txt", before);
   const std::size_t reads_before = reads_until(before, "5\n", "lseek(", 1);
   ASSERT_GT(reads_before, 0u);
