@@ -18,7 +18,8 @@ if ! command -v clang++ >/dev/null ||
        "(Debian: clang libclang-rt-14-dev)"
   # CI must fuzz: there a missing fuzzer fails the run.
   [ "${CI:-}" = true ] && exit 1
-  exit 0
+  # The test command's table says "skipped" for this status.
+  exit "${GRADEBOOK_SKIP_STATUS:-0}"
 fi
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
