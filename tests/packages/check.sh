@@ -23,7 +23,8 @@
 #                                          Windows end-to-end tests)
 #   check.sh version EXE PYTHON VERSION    the .exe's version resource
 #   check.sh program EXE PYTHON ARCH DIR   the .exe's imports (against
-#                                          DIR/imports.txt), hardening, icon
+#                                          DIR/imports.txt), hardening, icon,
+#                                          manifest
 #   check.sh installer SETUP WINE VERSION PYTHON ARCH
 #                                          installs silently under Wine, runs
 #                                          the installed program, uninstalls
@@ -252,6 +253,7 @@ PY
     "$python" "$here/pe_check.py" imports "$exe" "$dir/imports.txt"
     "$python" "$here/pe_check.py" hardening "$exe" "$arch"
     "$python" "$here/pe_check.py" icon "$exe" "$dir/gradebook.ico"
+    "$python" "$here/pe_check.py" manifest "$exe"
     ;;
   installer)
     setup=$2 wine=$3 want=$4 python=$5 arch=$6
