@@ -18,7 +18,8 @@ if ! command -v clang++ >/dev/null ||
        "(Debian: clang libclang-rt-14-dev)"
   # CI must fuzz: there a missing fuzzer fails the run.
   [ "${CI:-}" = true ] && exit 1
-  exit 0
+  # The test command's table says "skipped" for this status.
+  exit "${GRADEBOOK_SKIP_STATUS:-0}"
 fi
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -28,21 +29,39 @@ cmake --build build-fuzz -j"$(nproc)"
 root=$(pwd)
 findings="$root/build-fuzz/findings"
 mkdir -p "$findings"
-for target in token_reader record_reader fast_path menu_choice console_input; do
+# One target: its status is its result, its output in its log.
+fuzz_one() {
+  local target=$1
   # New inputs go to a scratch directory; the committed seeds stay as they are.
   # Paths are absolute: some targets change into a private directory.
-  scratch="$probe/$target"
-  mkdir -p "$scratch"
-  log="$root/build-fuzz/$target.log"
+  mkdir -p "$probe/$target"
+  "$root/build-fuzz/fuzz/fuzz_$target" "$probe/$target" "$root/fuzz/corpus/$target" \
+    -dict="$root/fuzz/gradebook.dict" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
+    -artifact_prefix="$findings/$target-" >"$root/build-fuzz/$target.log" 2>&1
+}
+# Each target is one process of its own for its whole time: as many run at
+# once as there are cores, so more cores shorten the run without shortening
+# any target's hunt.
+targets=(token_reader record_reader fast_path menu_choice console_input)
+slots=$(nproc)
+for target in "${targets[@]}"; do
+  while [ "$(jobs -pr | wc -l)" -ge "$slots" ]; do wait -n || true; done
   echo "fuzz: $target for ${seconds}s"
-  if ! "$root/build-fuzz/fuzz/fuzz_$target" "$scratch" "$root/fuzz/corpus/$target" \
-      -dict="$root/fuzz/gradebook.dict" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
-      -artifact_prefix="$findings/$target-" >"$log" 2>&1; then
+  { status=0; fuzz_one "$target" || status=$?; echo "$status" >"$probe/$target.status"; } &
+done
+wait
+found=0
+for target in "${targets[@]}"; do
+  log="$root/build-fuzz/$target.log"
+  if [ "$(cat "$probe/$target.status")" = 0 ]; then
+    echo "fuzz: $target:"
+    grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb))' "$log"
+  else
     tail -n 60 "$log"
     echo "fuzz: $target FOUND A PROBLEM (input in $findings, log in $log)"
-    exit 1
+    found=1
   fi
-  grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb))' "$log"
 done
+[ "$found" = 0 ] || exit 1
 echo "fuzz: nothing found"

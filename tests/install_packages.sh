@@ -18,7 +18,7 @@ packages=(
   file binutils                                 # the release programs: static (file, readelf)
   man-db groff-base                             # the man pages' check (man, preconv)
   unzip python3-pefile nsis                     # the Windows packages and their checks
-  librsvg2-bin imagemagick                      # the Windows icon's check
+  librsvg2-bin                                  # the Windows icon's drawings (make_icon.sh)
 )
 missing=()
 for p in "${packages[@]}"; do

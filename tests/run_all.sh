@@ -20,19 +20,13 @@
 # The fault tests (disk, kills, concurrency) exercise the program's system
 # calls, which do not change with the optimiser or the compiler: they run
 # in build/ and under the sanitizers, not again in Debug and clang.
-set -euo pipefail
+#
+# Every stage runs, whatever an earlier one did; the last lines are a table
+# of the stages (result and time), and the exit status is nonzero when any
+# failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-
-# On a fresh machine, the packages the tests need: installed when we may
-# (root), named otherwise.
-if ! bash tests/install_packages.sh --check; then
-  if [ "$(id -u)" = 0 ]; then
-    bash tests/install_packages.sh
-  else
-    echo "run_all: some tests will be skipped; as root, bash tests/install_packages.sh installs what they need"
-  fi
-fi
 
 # The Windows build, its tests under Wine and the package tests come along
 # when their tools are installed; CI must run them, so there their absence
@@ -40,35 +34,88 @@ fi
 optional=AUTO
 if [ "${CI:-}" = true ]; then optional=ON; fi
 strict=(-DGRADEBOOK_WERROR=ON -DGRADEBOOK_TESTS=ON)
+# A stage that did not run for want of its tools exits with this.
+export GRADEBOOK_SKIP_STATUS=77
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${strict[@]}" -DGRADEBOOK_BENCH=ON \
-  -DGRADEBOOK_WINDOWS="$optional" -DGRADEBOOK_PACKAGE_TESTS="$optional" -DGRADEBOOK_ARM64="$optional"
-cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs")
+table=()
+failed=0
+# stage NAME COMMAND...: COMMAND in a shell of its own that stops at its
+# first failure; its result and time go to the table.
+stage() {
+  local name=$1 start=$SECONDS status result
+  shift
+  echo "run_all: === $name"
+  (set -e; "$@")
+  status=$?
+  case $status in
+    0) result=passed ;;
+    "$GRADEBOOK_SKIP_STATUS") result=skipped ;;
+    *) result="FAILED ($status)"; failed=1 ;;
+  esac
+  local took=$((SECONDS - start))
+  table+=("$(printf '%-10s %-12s %3d:%02d' "$name" "$result" $((took / 60)) $((took % 60)))")
+  echo "run_all: === $name: $result"
+}
+
+# On a fresh machine, the packages the tests need: installed when we may
+# (root), named otherwise.
+packages() {
+  bash tests/install_packages.sh --check && return
+  if [ "$(id -u)" = 0 ]; then
+    bash tests/install_packages.sh
+  else
+    echo "run_all: some tests will be skipped; as root, bash tests/install_packages.sh installs what they need"
+  fi
+}
+
+main_build() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${strict[@]}" -DGRADEBOOK_BENCH=ON \
+    -DGRADEBOOK_WINDOWS="$optional" -DGRADEBOOK_PACKAGE_TESTS="$optional" -DGRADEBOOK_ARM64="$optional"
+  cmake --build build -j"$jobs"
+  cd build
+  ctest --output-on-failure -j"$jobs"
+}
 
 # The README's release command, twice, in the Linux release builds the
 # tests above made (the Windows ones are built anew by the first): it
 # checks its SHA256SUMS, the second release must be the same bytes, and the
 # guide must name its packages. A time limit of its own, as every test has.
-if [ "$optional" = ON ] || bash tests/install_packages.sh --check >/dev/null; then
+release() {
+  if [ "$optional" != ON ] && ! bash tests/install_packages.sh --check >/dev/null; then
+    echo "run_all: the release is skipped; as root, bash tests/install_packages.sh installs what it needs"
+    exit "$GRADEBOOK_SKIP_STATUS"
+  fi
   timeout 1800 bash tests/packages/release_twice.sh "$PWD/build/release" build/release-packages
-else
-  echo "run_all: the release is skipped; as root, bash tests/install_packages.sh installs what it needs"
-fi
+}
 
-for variant in "debug -DCMAKE_BUILD_TYPE=Debug" \
-               "clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++"; do
-  read -r name flags <<<"$variant"
-  # shellcheck disable=SC2086  # the flags are words
-  cmake -S . -B "build-$name" $flags "${strict[@]}" -DGRADEBOOK_BENCH=OFF -DGRADEBOOK_WINDOWS=OFF \
+# BUILD-NAME FLAGS...: the unit and end-to-end tests in build-NAME/.
+variant() {
+  local name=$1
+  shift
+  cmake -S . -B "build-$name" "$@" "${strict[@]}" -DGRADEBOOK_BENCH=OFF -DGRADEBOOK_WINDOWS=OFF \
     -DGRADEBOOK_PACKAGE_TESTS=OFF
   cmake --build "build-$name" -j"$jobs"
-  (cd "build-$name" && ctest --output-on-failure -j"$jobs" -L '^(unit|e2e)$')
-done
+  cd "build-$name"
+  ctest --output-on-failure -j"$jobs" -L '^(unit|e2e)$'
+}
 
-bash tests/plain_build.sh
-
+stage packages packages
+stage build main_build
+stage release release
+stage debug variant debug -DCMAKE_BUILD_TYPE=Debug
+stage clang variant clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++
+stage plain bash tests/plain_build.sh
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then each fuzz target for a bounded time.
-bash tests/run_sanitized.sh
-bash fuzz/run_fuzzers.sh
+stage sanitize bash tests/run_sanitized.sh
+stage fuzz bash fuzz/run_fuzzers.sh
+
+echo
+echo "run_all: $jobs cores"
+printf '%-10s %-12s %6s\n' stage result time
+printf '%s\n' "${table[@]}"
+if [ "$failed" != 0 ]; then
+  echo "run_all: FAILED"
+  exit 1
+fi
+echo "run_all: every stage passed"

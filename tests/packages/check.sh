@@ -24,13 +24,16 @@
 #                                          Windows end-to-end tests)
 #   check.sh version EXE PYTHON VERSION    the .exe's version resource
 #   check.sh program EXE PYTHON ARCH DIR   the .exe's imports (against
-#                                          DIR/imports.txt), hardening, icon
+#                                          DIR/imports.txt), hardening, icon,
+#                                          manifest
 #   check.sh installer SETUP WINE VERSION PYTHON ARCH
 #                                          installs silently under Wine, runs
 #                                          the installed program, uninstalls
 #   check.sh replace SETUP64 SETUP32 WINE PYTHON
 #                                          each installer replaces the other
-#   check.sh icon SCRIPT ICO               the committed icon is the script's
+#   check.sh icon PACKER ICO PYTHON        the committed icon is what PACKER
+#                                          makes of the committed drawings,
+#                                          each size in the form Windows reads
 #   check.sh home SETUP WINE VERSION PYTHON ARCH
 #                                          the installer check in WINE's prefix,
 #                                          made anew, with HOME a folder holding
@@ -267,6 +270,7 @@ PY
     "$python" "$here/pe_check.py" imports "$exe" "$dir/imports.txt"
     "$python" "$here/pe_check.py" hardening "$exe" "$arch"
     "$python" "$here/pe_check.py" icon "$exe" "$dir/gradebook.ico"
+    "$python" "$here/pe_check.py" manifest "$exe"
     ;;
   installer)
     setup=$2 wine=$3 want=$4 python=$5 arch=$6
@@ -335,10 +339,11 @@ PY
     [ -z "$(uninstall_entry "$wine")" ] || fail "the uninstaller left its entry"
     ;;
   icon)
-    script=$2 ico=$3
-    bash "$script" "$scratch/gradebook.ico"
+    packer=$2 ico=$3 python=$4
+    "$python" "$packer" pack "$scratch/gradebook.ico"
     cmp "$scratch/gradebook.ico" "$ico" ||
-      fail "$ico is not what $script makes of the drawing: run it, and commit its output"
+      fail "$ico is not what $packer makes of the drawings: run packaging/windows/make_icon.sh, and commit its output"
+    "$python" "$packer" check "$ico"
     ;;
   home)
     setup=$2 wine=$3 want=$4 python=$5 arch=$6

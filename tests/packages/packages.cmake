@@ -23,11 +23,7 @@ if(GRADEBOOK_PACKAGE_TESTS)
       GRADEBOOK_FILE GRADEBOOK_READELF GRADEBOOK_PRECONV GRADEBOOK_MAN)
   if(GRADEBOOK_WINDOWS_EXE OR GRADEBOOK_WINDOWS_X86_EXE)
     find_program(GRADEBOOK_MAKENSIS makensis)
-    # The icon's script: librsvg2-bin and ImageMagick.
-    find_program(GRADEBOOK_RSVG_CONVERT rsvg-convert)
-    find_program(GRADEBOOK_CONVERT convert)
-    list(APPEND package_tools GRADEBOOK_UNZIP GRADEBOOK_SYSTEM_PYTHON GRADEBOOK_MAKENSIS
-         GRADEBOOK_RSVG_CONVERT GRADEBOOK_CONVERT)
+    list(APPEND package_tools GRADEBOOK_UNZIP GRADEBOOK_SYSTEM_PYTHON GRADEBOOK_MAKENSIS)
   endif()
   set(missing_tools "")
   foreach(tool ${package_tools})
@@ -189,10 +185,11 @@ if(GRADEBOOK_PACKAGE_TESTS)
              ${CMAKE_CURRENT_LIST_DIR}/guide_check.py ${guide} ${PROJECT_SOURCE_DIR}/docs/使用说明.md)
     set_tests_properties(windows.packages.guide PROPERTIES FIXTURES_REQUIRED ${guide_fixture}
                          TIMEOUT 60)
-    # The committed icon is what its script makes of the drawing.
+    # The committed icon is what the project's packer makes of the committed
+    # drawings, on any machine.
     add_test(NAME windows.icon COMMAND ${check_package} icon
-             ${PROJECT_SOURCE_DIR}/packaging/windows/make_icon.sh
-             ${PROJECT_SOURCE_DIR}/packaging/windows/gradebook.ico)
+             ${PROJECT_SOURCE_DIR}/packaging/windows/pack_icon.py
+             ${PROJECT_SOURCE_DIR}/packaging/windows/gradebook.ico ${GRADEBOOK_SYSTEM_PYTHON})
     set_tests_properties(windows.icon PROPERTIES TIMEOUT 60)
   endif()
 endif()

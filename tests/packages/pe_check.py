@@ -4,9 +4,12 @@
   pe_check.py hardening EXE ARCH  ARCH (x86 or x86_64) with ASLR, DEP and
                                   the stack protector
   pe_check.py icon EXE ICO        the program's icon is ICO's images
+  pe_check.py manifest EXE        the program's manifest: it runs as its user
+                                  (asInvoker), made for Windows 7 to 11
 """
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 
 import pefile
 
@@ -114,6 +117,39 @@ def check_icon(exe, ico):
     print("icon:", ", ".join(f"{w}x{h}" for w, h, _ in got))
 
 
+# The supportedOS ids of the Windows versions the program is made for.
+SUPPORTED_OS = {
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "7",
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": "8",
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": "8.1",
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": "10 and 11",
+}
+
+
+def check_manifest(exe):
+    pe = pefile.PE(exe)
+    manifests = [(name.id, pe.get_data(lang.data.struct.OffsetToData, lang.data.struct.Size))
+                 for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries
+                 if kind.id == pefile.RESOURCE_TYPE["RT_MANIFEST"]
+                 for name in kind.directory.entries for lang in name.directory.entries]
+    # Windows reads a program's manifest from resource 1, and only one.
+    if [number for number, _ in manifests] != [1]:
+        fail(f"manifest resources {[number for number, _ in manifests]}, not one numbered 1")
+    root = ElementTree.fromstring(manifests[0][1])
+    asm1, asm3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
+    compatibility = "{urn:schemas-microsoft-com:compatibility.v1}"
+    if root.tag != asm1 + "assembly":
+        fail(f"the manifest's root is {root.tag}")
+    levels = [(e.get("level"), e.get("uiAccess")) for e in root.iter(asm3 + "requestedExecutionLevel")]
+    if levels != [("asInvoker", "false")]:
+        fail(f"requested execution levels {levels}, not asInvoker alone")
+    found = [e.get("Id", "").lower() for e in root.iter(compatibility + "supportedOS")]
+    if sorted(found) != sorted(SUPPORTED_OS):
+        fail(f"supportedOS {found}, not Windows {', '.join(SUPPORTED_OS.values())}")
+    print("manifest: asInvoker, Windows", ", ".join(SUPPORTED_OS[i] for i in found))
+
+
 if __name__ == "__main__":
     check, args = sys.argv[1], sys.argv[2:]
-    {"imports": check_imports, "hardening": check_hardening, "icon": check_icon}[check](*args)
+    {"imports": check_imports, "hardening": check_hardening, "icon": check_icon,
+     "manifest": check_manifest}[check](*args)
