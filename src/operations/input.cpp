@@ -4,7 +4,8 @@
 // read would never be seen again, so then nothing is asked. That open is
 // closed once the check is done, so that an editor may save out.txt while
 // the questions are open. The line is written only once all four answers
-// are in, into the out.txt there is then, opened again: a file saved over
+// are in, into the out.txt there is then, opened again (and once more when
+// it was saved over while the add waited for its lock): a file saved over
 // the checked one is checked the same way first, and one removed is made
 // anew. So a dialogue broken off, or a failed write, leaves out.txt as it
 // was. When out.txt cannot be opened for adding, the questions are still
@@ -59,12 +60,30 @@ struct Checked {
   bool created = false;
 };
 
+// out.txt opened and locked for the append; nullopt when it cannot be. A
+// program that locks out.txt (an editor, another tool) may save a new one by
+// rename while this waits for the lock: the name then leads to another file
+// than the one locked, which no one would read again, so that one is let go
+// and the new one opened, for as long as a wait for a lock lasts.
+std::optional<AppendFile> open_locked() {
+  std::optional<AppendFile> file;
+  Try opened = wait_while_busy([&file] {
+    std::optional<AppendFile> now = AppendFile::open(kOutTxt);
+    if (!now || !now->lock(true)) return Try::failed;
+    if (!now->still_named(kOutTxt)) return Try::busy;
+    file.emplace(std::move(*now));
+    return Try::done;
+  });
+  if (opened != Try::done) return std::nullopt;
+  return file;
+}
+
 // Appends `line`, made for the checked file's encoding, to out.txt as it is
 // now; false when it cannot be written, or out.txt is no longer a file the
 // line suits.
 bool save(const Checked& checked, std::string_view line) {
-  std::optional<AppendFile> file = AppendFile::open(kOutTxt);
-  if (!file || !file->lock(true)) return false;
+  std::optional<AppendFile> file = open_locked();
+  if (!file) return false;
   const FileForm& was = checked.existing.form;
   FileForm form = was;
   // Saved over since the check (an editor, a sync client): the new file

@@ -245,13 +245,24 @@ std::size_t InputFile::read(char* buf, std::size_t n) {
 
 // --- AppendFile ---
 
+namespace {
+
+FileId id_of(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FileId> file_id_of(const char* path) {
+  struct stat st;
+  if (::stat(path, &st) != 0) return std::nullopt;
+  return id_of(st);
+}
+
 AppendFile::AppendFile(int fd, bool readable, bool created)
     : fd_(fd), readable_(readable), created_(created) {
   struct stat st;
-  if (::fstat(fd, &st) == 0) {
-    id_.volume = static_cast<std::uint64_t>(st.st_dev);
-    id_.index = static_cast<std::uint64_t>(st.st_ino);
-  }
+  if (::fstat(fd, &st) == 0) id_ = id_of(st);
 }
 
 std::optional<AppendFile> AppendFile::open(const char* path) {

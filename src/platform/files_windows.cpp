@@ -73,14 +73,22 @@ int open_disk_file(const char* path, int flags, int mode = 0) {
   return regular_or_closed(fd);
 }
 
+// `path`, a name in the ANSI code page as the program's names are, in
+// UTF-16 with its terminating zero; empty when it cannot be converted.
+std::wstring wide_path(const char* path) {
+  int size = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+  if (size <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), size);
+  return wide;
+}
+
 // Opens `path` for reading with leave for others to read, write, rename
 // and delete it, as open_disk_file otherwise does: an editor can still
 // save over a grade book that a modify holds open between its passes.
 int open_disk_file_shared(const char* path) {
-  int size = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-  if (size <= 0) return -1;
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), size);
+  std::wstring wide = wide_path(path);
+  if (wide.empty()) return -1;
   HANDLE h = INVALID_HANDLE_VALUE;
   Try opened = wait_while_busy([&] {
     h = CreateFileW(wide.c_str(), GENERIC_READ,
@@ -306,13 +314,33 @@ std::size_t InputFile::read(char* buf, std::size_t n) {
 
 // --- AppendFile ---
 
+namespace {
+
+std::optional<FileId> id_of(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber,
+                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<FileId> file_id_of(const char* path) {
+  std::wstring wide = wide_path(path);
+  if (wide.empty()) return std::nullopt;
+  // No access asked and every share given: no other program is held up,
+  // and one that shares nothing still lets its file be looked at.
+  HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<FileId> id = id_of(h);
+  CloseHandle(h);
+  return id;
+}
+
 AppendFile::AppendFile(int fd, bool readable, bool created)
     : fd_(fd), readable_(readable), created_(created) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(handle_of(fd), &info)) {
-    id_.volume = info.dwVolumeSerialNumber;
-    id_.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-  }
+  if (std::optional<FileId> id = id_of(handle_of(fd))) id_ = *id;
 }
 
 std::optional<AppendFile> AppendFile::open(const char* path) {

@@ -179,6 +179,11 @@ struct FileId {
   friend bool operator==(const FileId&, const FileId&) = default;
 };
 
+// Which file `path` leads to now, following links as an open does; nullopt
+// when it leads to none. Compared with the id of a file held open, it tells
+// whether the name still leads to that file or another was saved over it.
+std::optional<FileId> file_id_of(const char* path);
+
 // A file that lines are appended to, safely against other programs
 // appending at the same time. Its locks are waited for as wait_while_busy
 // says; where the file system refuses locks, it is used without.
@@ -201,6 +206,9 @@ class AppendFile {
   // Whether this open made the file.
   bool created() const { return created_; }
   FileId id() const { return id_; }
+  // Whether `path` still leads to this file: false once another file was
+  // saved over it by rename, or it was removed.
+  bool still_named(const char* path) const { return file_id_of(path) == id_; }
   // The file's size now; nullopt when unknown.
   std::optional<std::uint64_t> size() const;
   // The last `n` bytes of the file as they are on the disk now; nullopt

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "e2e/scenario.h"
 #include "records/file_encoding.h"
@@ -119,6 +120,33 @@ TEST(SavedMeanwhile, FileThatTheRecordDoesNotSuitIsLeftAsItIs) {
       {"UTF-8 saved over in UTF-16", kBom + kUtf8Book, kUtf16Book, "a", false, kUtf16Book},
   };
   for (const Case& c : cases) check(c);
+}
+
+// An editor that locks out.txt saves a new one by rename while the add
+// waits for the lock, then lets go: the record goes into the new out.txt,
+// which the old one's lock no longer guards.
+TEST(SavedMeanwhile, WhileTheAddWaitsForTheLockOfTheOldFile) {
+  TempDir dir;
+  dir.write("out.txt", kGbkBook);
+  Launch how;
+  how.input_by_pipe = true;
+  RunningProgram run(dir.path(), "", how);
+  run.send("1\n5 " + gbk("李四") + " 2 ");
+  const std::string asked = written_screen(kPrompts);
+  ASSERT_TRUE(run.shows(asked.substr(0, asked.find(gbk(kTime)) + gbk(kTime).size()), 30s))
+      << readable(run.output_so_far());
+  const std::string saved = kGbkBook + gbk("3  王五    70.0  3\n");
+  {
+    HeldLock editor(dir);
+    run.send("2\n\n");
+    // The add is waiting for the lock by then.
+    std::this_thread::sleep_for(500ms);
+    save_over(dir, saved);
+  }
+  RunResult r = run.wait();
+  EXPECT_EQ(r.out, written_screen(kPrompts)) << readable(r.out);
+  EXPECT_EQ(dir.read("out.txt"), saved + as_written(gbk("5  李四  2.0  2\n")))
+      << readable(dir.read("out.txt"));
 }
 
 // A modify reads out.txt again for out.dat once the answers are in, through

@@ -1,6 +1,9 @@
 #include "e2e/scenario.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "support/gbk.h"
 #include "support/program.h"
@@ -110,4 +113,25 @@ void check_scenario(const Scenario& s) {
     SCOPED_TRACE("on a UTF-8 console");
     check_scenario_on(s, ConsoleKind::utf8);
   }
+}
+
+HeldLock::HeldLock(const TempDir& dir)
+    : fd_(::open((dir / "out.txt").c_str(), O_RDWR | O_CLOEXEC)) {
+  EXPECT_GE(fd_, 0);
+  if (!testing_windows_build()) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    return;
+  }
+  // The one byte that the Windows build's appenders lock, far past the data.
+  struct flock byte {};
+  byte.l_type = F_WRLCK;
+  byte.l_whence = SEEK_SET;
+  byte.l_start = off_t{0x7fffffff} << 32;
+  byte.l_len = 1;
+  EXPECT_EQ(::fcntl(fd_, F_SETLK, &byte), 0);
+}
+
+void HeldLock::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }

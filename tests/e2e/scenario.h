@@ -10,6 +10,8 @@
 
 #include "support/program.h"
 
+class TempDir;
+
 // The add's four prompts, and the refusals of a typed answer.
 inline const std::string kNum = "输入学生的学号：";
 inline const std::string kName = "输入学生的姓名：";
@@ -65,4 +67,20 @@ struct ScenarioName {
   std::string operator()(const Info& info) const {
     return info.param.name;
   }
+};
+
+// out.txt of `dir` locked exclusively, as another run's append locks it (or
+// an editor that locks the file it shows), until release() or the end of
+// the object. The Windows build under Wine meets the same: Wine keeps its
+// locks as POSIX locks, so a lock on the appenders' byte here is one there.
+class HeldLock {
+ public:
+  explicit HeldLock(const TempDir& dir);
+  ~HeldLock() { release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  void release();
+
+ private:
+  int fd_;
 };
