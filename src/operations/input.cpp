@@ -66,6 +66,7 @@ struct Checked {
 // than the one locked, which no one would read again, so that one is let go
 // and the new one opened, for as long as a wait for a lock lasts.
 std::optional<AppendFile> open_locked() {
+  OneWait wait;
   std::optional<AppendFile> file;
   Try opened = wait_while_busy([&file] {
     std::optional<AppendFile> now = AppendFile::open(kOutTxt);
@@ -104,22 +105,29 @@ bool save(const Checked& checked, std::string_view line) {
   return written && closed;
 }
 
+// Opens out.txt, creating it, and reads it through as `checked`; false when
+// it cannot be opened for adding. The open and the lock wait as one, as a
+// reader's do.
+bool check(Checked& checked) {
+  OneWait wait;
+  std::optional<AppendFile> file = AppendFile::open(kOutTxt);
+  if (!file || !file->lock(false)) return false;
+  // The size under the lock that readers share, as any reader takes it.
+  std::optional<InputFile> in = file->read_back();
+  file->unlock();
+  checked.existing = read_existing(std::move(in));
+  checked.id = file->id();
+  checked.created = file->created();
+  // Nothing was written through it: its close has nothing to tell.
+  file->close();
+  return true;
+}
+
 }  // namespace
 
 void input(Console& con) {
   Checked checked;
-  bool can_add = false;
-  if (std::optional<AppendFile> file = AppendFile::open(kOutTxt); file && file->lock(false)) {
-    // The size under the lock that readers share, as any reader takes it.
-    std::optional<InputFile> in = file->read_back();
-    file->unlock();
-    checked.existing = read_existing(std::move(in));
-    checked.id = file->id();
-    checked.created = file->created();
-    // Nothing was written through it: its close has nothing to tell.
-    file->close();
-    can_add = true;
-  }
+  const bool can_add = check(checked);
   if (!can_add) {
     con.write(texts::kCannotOpen);
   } else if (checked.existing.unreadable_at != 0) {

@@ -279,6 +279,8 @@ std::string_view file_line_break() { return "\r\n"; }
 // --- InputFile ---
 
 std::optional<InputFile> InputFile::open(const char* path) {
+  // The open and the lock, where each may wait, wait as one.
+  OneWait wait;
   int fd = open_disk_file_shared(path);
   if (fd < 0) return std::nullopt;
   HANDLE h = handle_of(fd);
@@ -344,6 +346,8 @@ AppendFile::AppendFile(int fd, bool readable, bool created)
 }
 
 std::optional<AppendFile> AppendFile::open(const char* path) {
+  // Each kind of open, where each may wait, waits as one.
+  OneWait wait;
   // Read access lets the last byte be checked; a file that allows only
   // writing is still appended to.
   bool created = false;

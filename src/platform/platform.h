@@ -86,9 +86,28 @@ struct WaitTimes {
 };
 
 // Tries `attempt` until it is done or fails, or has found the file busy
-// for `times.give_up`; returns the last try's result, busy when the wait
+// for `times.give_up` (counted from the start of the OneWait that lives,
+// if one does); returns the last try's result, busy when the wait
 // ended.
 Try wait_while_busy(const std::function<Try()>& attempt, const WaitTimes& times = {});
+
+// One wait for a held file, however many opens and locks it tries: while
+// it lives, every wait_while_busy counts its notice and its end from its
+// start, so that trying one kind of open after another, or a lock after
+// the open, never waits longer in all. One made while another lives is
+// part of that one.
+class OneWait {
+ public:
+  OneWait();
+  ~OneWait();
+  OneWait(const OneWait&) = delete;
+  OneWait& operator=(const OneWait&) = delete;
+
+ private:
+  friend Try wait_while_busy(const std::function<Try()>&, const WaitTimes&);
+  std::chrono::steady_clock::time_point start_;
+  OneWait* outer_;
+};
 
 // While it lives, the first wait that passes its notice time calls `tell`,
 // once; every later wait is quiet. One lives for the run.

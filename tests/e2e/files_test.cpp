@@ -236,6 +236,46 @@ TEST(OutTxtHeldOpen, AddWaitsUntilItIsClosedAndAListingReadsOn) {
   EXPECT_EQ(dir.read("out.txt"), kTwo + as_written("5  e     2.0  2\n"));
 }
 
+// Held for good without leave to write: the add's check, and its append
+// when the file is held only once the questions are open, each end their
+// wait 30 seconds after it began, however many kinds of open they try.
+TEST(OutTxtHeldOpen, EachWaitOfTheAddEndsAfterThirtySeconds) {
+  if (!testing_windows_build()) GTEST_SKIP() << "only Windows refuses an open for sharing";
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::seconds;
+  const std::string busy = "out.txt 正被其他程序使用，请稍候……\n";
+  const std::string not_saved = "无法写入 out.txt，记录未保存！\n";
+  for (bool held_from_the_start : {true, false}) {
+    SCOPED_TRACE(held_from_the_start ? "held from the start" : "held once asked");
+    TempDir dir;
+    dir.write("out.txt", kTwo);
+    std::optional<HeldOnWindows> excel;
+    if (held_from_the_start) excel.emplace(dir.path(), "out.txt", "--deny-write");
+    Launch how;
+    how.input_by_pipe = true;
+    Clock::time_point start = Clock::now();
+    RunningProgram add(dir.path(), "", how);
+    add.send("1\n5 e 2 ");
+    const std::string asked =
+        held_from_the_start ? busy + "Cannot open the file!\n" + kAddPrompts : kAddPrompts;
+    ASSERT_TRUE(add.shows(as_written(gbk(start_screen() + asked)), seconds(50)))
+        << readable(add.output_so_far());
+    if (!held_from_the_start) {
+      excel.emplace(dir.path(), "out.txt", "--deny-write");
+      start = Clock::now();
+    }
+    ASSERT_TRUE(excel->held());
+    add.send("2\n\n");
+    RunResult r = add.wait();
+    EXPECT_GE(Clock::now() - start, seconds(30));
+    EXPECT_LT(Clock::now() - start, seconds(45));
+    EXPECT_EQ(r.out, written_screen(asked + (held_from_the_start ? "" : busy) + not_saved))
+        << readable(r.out);
+    excel.reset();
+    EXPECT_EQ(dir.read("out.txt"), kTwo);
+  }
+}
+
 // A modify removes only what is its own: the temporary file of a killed
 // run, never one a live run holds, nor a user's files whose names begin
 // as a temporary file's do.
