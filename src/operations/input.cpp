@@ -6,8 +6,8 @@
 // the questions are open. The line is written only once all four answers
 // are in, into the out.txt there is then, opened again (and once more when
 // it was saved over while the add waited for its lock): a file saved over
-// the checked one is checked the same way first, and one removed is made
-// anew. So a dialogue broken off, or a failed write, leaves out.txt as it
+// the checked one, or the checked one changed since, is checked the same
+// way first, and one removed is made anew. So a dialogue broken off, or a failed write, leaves out.txt as it
 // was. When out.txt cannot be opened for adding, the questions are still
 // asked and the failure is told once more after them. The line is in the
 // encoding of the lines already there, and on the disk before the run
@@ -57,8 +57,22 @@ Existing read_existing(std::optional<InputFile> in) {
 struct Checked {
   Existing existing;
   FileId id;
+  std::optional<FileStamp> stamp;  // under the lock of the check
   bool created = false;
 };
+
+// Whether `file`, locked, must be read through again before the line goes
+// in: it is another file than the checked one (saved over since the check:
+// an editor, a sync client), or the checked one changed since (another
+// run's add, an editor that rewrote it in place, perhaps in another
+// encoding). A file that could not be read at the check (one that allows
+// only writing) cannot be now either.
+bool to_read_again(const Checked& checked, const AppendFile& file) {
+  if (file.id() != checked.id) return true;
+  if (!checked.existing.readable) return false;
+  std::optional<FileStamp> now = file.stamp();
+  return !checked.stamp || !now || !now->unchanged_since(*checked.stamp);
+}
 
 // out.txt opened and locked for the append; nullopt when it cannot be. A
 // program that locks out.txt (an editor, another tool) may save a new one by
@@ -87,10 +101,9 @@ bool save(const Checked& checked, std::string_view line) {
   if (!file) return false;
   const FileForm& was = checked.existing.form;
   FileForm form = was;
-  // Saved over since the check (an editor, a sync client): the new file
-  // must read in full and in the same encoding. One of no bytes holds no
-  // line yet and is as good as a file made anew.
-  if (file->id() != checked.id && file->size().value_or(0) > 0) {
+  // The book as it stands must read in full and in the same encoding. One
+  // of no bytes holds no line yet and is as good as a file made anew.
+  if (to_read_again(checked, *file) && file->size().value_or(0) > 0) {
     Existing now = read_existing(file->read_back());
     if (!now.readable || now.unreadable_at != 0 || now.form.encoding != was.encoding) {
       return false;
@@ -114,6 +127,7 @@ bool check(Checked& checked) {
   if (!file || !file->lock(false)) return false;
   // The size under the lock that readers share, as any reader takes it.
   std::optional<InputFile> in = file->read_back();
+  checked.stamp = file->stamp();
   file->unlock();
   checked.existing = read_existing(std::move(in));
   checked.id = file->id();

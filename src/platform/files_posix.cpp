@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -285,6 +287,20 @@ std::optional<std::uint64_t> AppendFile::size() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<FileStamp> AppendFile::stamp() const {
+  constexpr std::int64_t kSecond = 1000000000;
+  constexpr std::int64_t kSettledAfter = 3 * kSecond;
+  auto ns = [](const struct timespec& t) { return std::int64_t{t.tv_sec} * kSecond + t.tv_nsec; };
+  struct stat st;
+  struct timespec now;
+  if (::fstat(fd_, &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
+  // The change time, which no program can set back; the time of the last
+  // write too, should a file system keep only that.
+  std::int64_t changed = std::max(ns(st.st_ctim), ns(st.st_mtim));
+  return FileStamp{static_cast<std::uint64_t>(st.st_size), changed,
+                   ns(now) - changed >= kSettledAfter};
 }
 
 std::optional<std::string> AppendFile::last_bytes(std::size_t n) const {

@@ -370,6 +370,27 @@ std::optional<std::uint64_t> AppendFile::size() const {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+std::optional<FileStamp> AppendFile::stamp() const {
+  constexpr std::int64_t kSettledAfter = 3 * 10000000;  // in 100 ns
+  FILE_BASIC_INFO info;
+  LARGE_INTEGER size;
+  HANDLE h = handle_of(fd_);
+  if (!GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info) ||
+      !GetFileSizeEx(h, &size) || size.QuadPart < 0) {
+    return std::nullopt;
+  }
+  FILETIME now_time;
+  GetSystemTimeAsFileTime(&now_time);
+  ULARGE_INTEGER now;
+  now.LowPart = now_time.dwLowDateTime;
+  now.HighPart = now_time.dwHighDateTime;
+  // The change time, which no program sets back; the time of the last write
+  // too, for a file system that keeps only that (FAT).
+  std::int64_t changed = std::max(info.ChangeTime.QuadPart, info.LastWriteTime.QuadPart);
+  return FileStamp{static_cast<std::uint64_t>(size.QuadPart), changed,
+                   changed > 0 && static_cast<std::int64_t>(now.QuadPart) - changed >= kSettledAfter};
+}
+
 std::optional<std::string> AppendFile::last_bytes(std::size_t n) const {
   HANDLE h = handle_of(fd_);
   LARGE_INTEGER size;

@@ -203,6 +203,21 @@ struct FileId {
 // whether the name still leads to that file or another was saved over it.
 std::optional<FileId> file_id_of(const char* path);
 
+// What a file held open was at a moment: its size, and when its bytes or
+// its attributes last changed, in the system's own units. Any write to the
+// file after a settled stamp was taken makes a stamp that differs from it:
+// the change it saw came long enough before it (a few seconds, more than any
+// file system's clock steps) that a later one is stamped later.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t changed = 0;
+  bool settled = false;
+  // Whether the file is as it was when `earlier`, a settled stamp, was taken.
+  bool unchanged_since(const FileStamp& earlier) const {
+    return earlier.settled && size == earlier.size && changed == earlier.changed;
+  }
+};
+
 // A file that lines are appended to, safely against other programs
 // appending at the same time. Its locks are waited for as wait_while_busy
 // says; where the file system refuses locks, it is used without.
@@ -230,6 +245,8 @@ class AppendFile {
   bool still_named(const char* path) const { return file_id_of(path) == id_; }
   // The file's size now; nullopt when unknown.
   std::optional<std::uint64_t> size() const;
+  // The file's stamp now; nullopt when unknown.
+  std::optional<FileStamp> stamp() const;
   // The last `n` bytes of the file as they are on the disk now; nullopt
   // when they cannot be read (a file that allows only writing, or one
   // shorter than `n`).

@@ -34,6 +34,8 @@ struct Case {
   bool saves;
   std::string after;      // the file's bytes before the appended line, or all of them
   std::string line = "";  // the appended line, with '\n' line breaks
+  bool in_place = false;  // `saved` is written into out.txt itself, not saved over it
+  bool settled = false;   // out.txt was last written a while before the add
 };
 
 // Saves `saved` over out.txt by rename, or removes out.txt when nullopt, as
@@ -64,6 +66,8 @@ void check(const Case& c) {
   SCOPED_TRACE(c.name);
   TempDir dir;
   dir.write("out.txt", c.before);
+  // Longer than the few seconds after which a file's stamp shows any later write.
+  if (c.settled) std::this_thread::sleep_for(3500ms);
   Launch how;
   how.input_by_pipe = true;
   RunningProgram run(dir.path(), "", how);
@@ -71,7 +75,12 @@ void check(const Case& c) {
   const std::string asked = written_screen(kPrompts);
   const std::string time_asked = asked.substr(0, asked.find(gbk(kTime)) + gbk(kTime).size());
   ASSERT_TRUE(run.shows(time_asked, 30s)) << readable(run.output_so_far());
-  save_over(dir, c.saved);
+  if (c.in_place) {
+    // Opened for writing and cut, as an editor that saves in place does.
+    std::ofstream(dir / "out.txt", std::ios::binary | std::ios::trunc) << *c.saved;
+  } else {
+    save_over(dir, c.saved);
+  }
   run.send("2\n\n");
   RunResult r = run.wait();
   EXPECT_EQ(r.out, written_screen(kPrompts + (c.saves ? "" : kNotSaved))) << readable(r.out);
@@ -118,6 +127,28 @@ TEST(SavedMeanwhile, FileThatTheRecordDoesNotSuitIsLeftAsItIs) {
       {"saved over in GBK", kBom + kUtf8Book, kGbkBook, "a", false, kGbkBook},
       {"UTF-16 saved over in UTF-8", kUtf16Book, kBom + kUtf8Book, "a", false, kBom + kUtf8Book},
       {"UTF-8 saved over in UTF-16", kBom + kUtf8Book, kUtf16Book, "a", false, kUtf16Book},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// An editor that rewrites out.txt in place (the same file) while the
+// questions are open: the book as it stands is checked as a file saved over
+// it is, whenever it was last written before.
+TEST(SavedMeanwhile, RewrittenInPlaceIsCheckedAsItStands) {
+  const std::string kTwoRecords = kGbkBook + gbk("3  王五    70.0  3\n");
+  // The same size as the book, one record changed.
+  const std::string kChanged = gbk("1  张三    86.0  1\n");
+  const std::string kLine = gbk("5  李四  2.0  2\n");
+  const Case cases[] = {
+      {"as UTF-16", kGbkBook, kUtf16Book, "李四", false, kUtf16Book, "", true},
+      {"as UTF-16, a book written a while before", kGbkBook, kUtf16Book, "李四", false,
+       kUtf16Book, "", true, true},
+      {"with an unreadable record", kGbkBook, kGbkBook + "2  b  x  2\n", "李四", false,
+       kGbkBook + "2  b  x  2\n", "", true},
+      {"as UTF-8", kGbkBook, "1  张三  85.0  1\n", "a", false, "1  张三  85.0  1\n", "", true},
+      {"a record more, in GBK", kGbkBook, kTwoRecords, "李四", true, kTwoRecords, kLine, true},
+      {"the same size, a book written a while before", kGbkBook, kChanged, "李四", true,
+       kChanged, kLine, true, true},
   };
   for (const Case& c : cases) check(c);
 }
