@@ -58,7 +58,6 @@ struct Checked {
   Existing existing;
   FileId id;
   std::optional<FileStamp> stamp;  // under the lock of the check
-  bool created = false;
 };
 
 // Whether `file`, locked, must be read through again before the line goes
@@ -114,7 +113,10 @@ bool save(const Checked& checked, std::string_view line) {
   // one's mark, so that it stays in that encoding.
   bool written = append_record(*file, line, form, file_mark(was));
   bool closed = file->close();
-  if (written && closed && (checked.created || file->created())) sync_folder_of(kOutTxt);
+  // Whatever made out.txt's name (an add broken off after making it, an
+  // editor's save by rename) may not be on the disk yet: without it, a power
+  // cut would take the record with the file.
+  if (written && closed) sync_folder_of(kOutTxt);
   return written && closed;
 }
 
@@ -131,7 +133,6 @@ bool check(Checked& checked) {
   file->unlock();
   checked.existing = read_existing(std::move(in));
   checked.id = file->id();
-  checked.created = file->created();
   // Nothing was written through it: its close has nothing to tell.
   file->close();
   return true;

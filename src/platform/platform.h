@@ -280,9 +280,9 @@ class AppendFile {
   FileId id_;
 };
 
-// Makes the name of a file just made in `path`'s folder last on the disk.
-// Only a courtesy: the file's own bytes are synced already, so a failure
-// is not told.
+// Makes the names in `path`'s folder last on the disk: a file made there, or
+// saved over by rename, by this run or another program. Only a courtesy:
+// the file's own bytes are synced already, so a failure is not told.
 void sync_folder_of(const char* path);
 
 // How replacing a file ended: done, or not, and then whether the reason is

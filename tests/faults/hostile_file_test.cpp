@@ -255,6 +255,33 @@ TEST(LateWriteError, AddSaysTheRecordIsNotSaved) {
   EXPECT_EQ(dir.read("out.txt"), kThree + line);
 }
 
+// A strict power cut loses every name whose folder was not synced: the
+// add that made out.txt may have been broken off before its record, or an
+// editor saved out.txt by rename. So every add syncs the folder once its
+// record is synced; one broken off writes nothing and syncs nothing.
+TEST(PowerCut, EveryAddSyncsTheFolderAfterItsRecord) {
+  const std::string added = "fdatasync out.txt\nfsync folder\n";
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;  // nullopt: no out.txt
+    const char* input;
+    std::string syncs;
+  } cases[] = {
+      {"a book there before", kThree, "1\n5 e 2 2\n\n", added},
+      {"no book", std::nullopt, "1\n5 e 2 2\n\n", added},
+      {"broken off at the first question", std::nullopt, "1\n", ""},
+      {"a book made by an add broken off", "", "1\n5 e 2 2\n\n", added},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir, logs;
+    if (c.before) dir.write("out.txt", *c.before);
+    const std::string log = (logs / "syncs").string();
+    run_gradebook(dir.path(), c.input, preloaded({"GRADEBOOK_LOG_SYNCS=" + log}));
+    EXPECT_EQ(logs.exists("syncs") ? logs.read("syncs") : "", c.syncs);
+  }
+}
+
 // Whether every user may run `exe`: it and each directory above it are
 // open to others.
 bool others_may_run(const fs::path& exe) {

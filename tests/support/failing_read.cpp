@@ -6,8 +6,12 @@
 // or a thin disk image does: once GRADEBOOK_FAIL_SYNC is set, fsync(2) and
 // fdatasync(2) of out.txt fail with EIO; once GRADEBOOK_FAIL_CLOSE is set,
 // close(2) of out.txt or of out.dat's temporary file (named .out.dat.*)
-// closes it and fails with EIO.
+// closes it and fails with EIO. Once GRADEBOOK_LOG_SYNCS names a file, each
+// fsync(2) and fdatasync(2) adds a line to it: the call and "out.txt", or
+// "folder" for a directory, or the name of another file.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,9 +64,25 @@ bool fails(const char* setting, int fd) {
   return std::getenv(setting) != nullptr && names_out_txt(fd);
 }
 
+// Adds "`call` what" to the log of syncs, when one is asked for.
+void log_sync(const char* call, int fd) {
+  const char* log = std::getenv("GRADEBOOK_LOG_SYNCS");
+  if (log == nullptr) return;
+  struct stat st;
+  std::string line = call;
+  line += ' ';
+  line += ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? "folder" : file_name(fd);
+  line += '\n';
+  int out = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (out < 0) return;
+  [[maybe_unused]] ssize_t n = ::write(out, line.data(), line.size());
+  call_real("close", out);
+}
+
 }  // namespace
 
 extern "C" int fsync(int fd) {
+  log_sync("fsync", fd);
   if (fails("GRADEBOOK_FAIL_SYNC", fd)) {
     errno = EIO;
     return -1;
@@ -71,6 +91,7 @@ extern "C" int fsync(int fd) {
 }
 
 extern "C" int fdatasync(int fd) {
+  log_sync("fdatasync", fd);
   if (fails("GRADEBOOK_FAIL_SYNC", fd)) {
     errno = EIO;
     return -1;
