@@ -7,11 +7,11 @@
 // are in, into the out.txt there is then, opened again (and once more when
 // it was saved over while the add waited for its lock): a file saved over
 // the checked one, or the checked one changed since, is checked the same
-// way first, and one removed is made anew. So a dialogue broken off, or a failed write, leaves out.txt as it
-// was. When out.txt cannot be opened for adding, the questions are still
-// asked and the failure is told once more after them. The line is in the
-// encoding of the lines already there, and on the disk before the run
-// goes on.
+// way first, and one removed is made anew. So a dialogue broken off, or a
+// failed write, leaves out.txt as it was. When out.txt cannot be opened
+// for adding, the questions are still asked and the failure is told once
+// more after them. The line is in the encoding of the lines already there,
+// and on the disk before the run goes on.
 #include <optional>
 #include <string>
 

@@ -387,8 +387,9 @@ std::optional<FileStamp> AppendFile::stamp() const {
   // The change time, which no program sets back; the time of the last write
   // too, for a file system that keeps only that (FAT).
   std::int64_t changed = std::max(info.ChangeTime.QuadPart, info.LastWriteTime.QuadPart);
-  return FileStamp{static_cast<std::uint64_t>(size.QuadPart), changed,
-                   changed > 0 && static_cast<std::int64_t>(now.QuadPart) - changed >= kSettledAfter};
+  return FileStamp{
+      static_cast<std::uint64_t>(size.QuadPart), changed,
+      changed > 0 && static_cast<std::int64_t>(now.QuadPart) - changed >= kSettledAfter};
 }
 
 std::optional<std::string> AppendFile::last_bytes(std::size_t n) const {

@@ -256,6 +256,8 @@ class AppendFile {
   // false when another program held it for the whole wait.
   bool lock(bool exclusive);
   void unlock();
+  // Whether the lock is held: not where the file system refuses locks.
+  bool locked() const { return locked_; }
   // The file from its start, up to its size now, read through this open
   // file and taking no lock (the caller holds one, or has just let it go);
   // nullopt when the file allows only writing.

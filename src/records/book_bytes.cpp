@@ -43,8 +43,10 @@ bool append_record(AppendFile& file, std::string_view line, const FileForm& form
   if (last) end = *last;
   if (!file.append(appended_bytes(line, form, mark, *size, end))) {
     // Leave no fragment behind. Should the cut fail too, the failure is
-    // told all the same.
-    file.truncate_to(*size);
+    // told all the same. Without a lock (a file system that refuses them)
+    // the bytes after `size` may be another run's record, synced: then
+    // nothing is cut, and a part of this one may stay.
+    if (file.locked()) file.truncate_to(*size);
     return false;
   }
   return true;

@@ -41,6 +41,7 @@ std::string appended_bytes(std::string_view line, const FileForm& form, std::str
 // Adds `line` to `file` under the exclusive lock, which the caller holds,
 // as appended_bytes says. The line is on the disk before this returns; on
 // failure the file is cut back to its size before the write (the lock keeps
-// that size ours) and false is returned.
+// that size ours) and false is returned. Where the file system refuses
+// locks nothing shows which bytes are ours, so then nothing is cut.
 bool append_record(AppendFile& file, std::string_view line, const FileForm& form = {},
                    std::string_view mark = {});

@@ -141,14 +141,14 @@ TEST(SavedMeanwhile, RewrittenInPlaceIsCheckedAsItStands) {
   const std::string kLine = gbk("5  李四  2.0  2\n");
   const Case cases[] = {
       {"as UTF-16", kGbkBook, kUtf16Book, "李四", false, kUtf16Book, "", true},
-      {"as UTF-16, a book written a while before", kGbkBook, kUtf16Book, "李四", false,
-       kUtf16Book, "", true, true},
+      {"as UTF-16, a book written a while before", kGbkBook, kUtf16Book, "李四", false, kUtf16Book,
+       "", true, true},
       {"with an unreadable record", kGbkBook, kGbkBook + "2  b  x  2\n", "李四", false,
        kGbkBook + "2  b  x  2\n", "", true},
       {"as UTF-8", kGbkBook, "1  张三  85.0  1\n", "a", false, "1  张三  85.0  1\n", "", true},
       {"a record more, in GBK", kGbkBook, kTwoRecords, "李四", true, kTwoRecords, kLine, true},
-      {"the same size, a book written a while before", kGbkBook, kChanged, "李四", true,
-       kChanged, kLine, true, true},
+      {"the same size, a book written a while before", kGbkBook, kChanged, "李四", true, kChanged,
+       kLine, true, true},
   };
   for (const Case& c : cases) check(c);
 }

@@ -255,6 +255,28 @@ TEST(LateWriteError, AddSaysTheRecordIsNotSaved) {
   EXPECT_EQ(dir.read("out.txt"), kThree + line);
 }
 
+// On a file system that refuses locks nothing shows which bytes are a
+// run's own: an add whose write or sync fails says so and cuts nothing,
+// since another run may have appended and synced a record meanwhile.
+TEST(LocksRefused, AFailedAddNeverCutsAnotherRunsRecord) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  dir.write("out.txt", kThree);
+  Launch how;
+  how.env = preloaded(
+      {"GRADEBOOK_REFUSE_LOCK=1", "GRADEBOOK_FAIL_SYNC=1", "GRADEBOOK_DELAY_WRITE_MS=3000"});
+  RunningProgram failing(dir.path(), "1\n5 e 2 2\n\n", how);
+  // Its check takes a moment, then its write waits; another run adds
+  // meanwhile, without a lock too.
+  std::this_thread::sleep_for(1s);
+  RunResult other =
+      run_gradebook(dir.path(), "1\n6 f 3 3\n\n", preloaded({"GRADEBOOK_REFUSE_LOCK=1"}));
+  EXPECT_EQ(other.out, gbk(whole_screen(kAddPrompts))) << readable(other.out);
+  RunResult r = failing.wait();
+  EXPECT_EQ(r.out, gbk(whole_screen(kAddPrompts + kAppendFailed))) << readable(r.out);
+  EXPECT_EQ(dir.read("out.txt"), kThree + "6  f     3.0  3\n" + "5  e     2.0  2\n");
+}
+
 // A strict power cut loses every name whose folder was not synced: the
 // add that made out.txt may have been broken off before its record, or an
 // editor saved out.txt by rename. So every add syncs the folder once its

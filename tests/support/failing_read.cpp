@@ -8,16 +8,23 @@
 // close(2) of out.txt or of out.dat's temporary file (named .out.dat.*)
 // closes it and fails with EIO. Once GRADEBOOK_LOG_SYNCS names a file, each
 // fsync(2) and fdatasync(2) adds a line to it: the call and "out.txt", or
-// "folder" for a directory, or the name of another file.
+// "folder" for a directory, or the name of another file. It plays a file
+// system that refuses locks (some network shares): once
+// GRADEBOOK_REFUSE_LOCK is set, flock(2) of out.txt fails with ENOLCK; and
+// a slow one: once GRADEBOOK_DELAY_WRITE_MS is set, each write(2) to
+// out.txt waits that many milliseconds first.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -110,4 +117,24 @@ extern "C" int close(int fd) {
     return -1;
   }
   return status;
+}
+
+extern "C" int flock(int fd, int op) {
+  if (fails("GRADEBOOK_REFUSE_LOCK", fd)) {
+    errno = ENOLCK;
+    return -1;
+  }
+  using Fn = int (*)(int, int);
+  static const auto real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "flock"));
+  return real(fd, op);
+}
+
+extern "C" ssize_t write(int fd, const void* buf, size_t n) {
+  using Fn = ssize_t (*)(int, const void*, size_t);
+  static const auto real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "write"));
+  const char* delay = std::getenv("GRADEBOOK_DELAY_WRITE_MS");
+  if (delay != nullptr && names_out_txt(fd)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::strtoll(delay, nullptr, 10)));
+  }
+  return real(fd, buf, n);
 }
