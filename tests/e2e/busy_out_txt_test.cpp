@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 const std::string kBook = "1  a     1.0  1\n";
-const std::string kAdded = as_written("5  e     2.0  2\n");
+const std::string kAdded = as_added(kBook, "5  e     2.0  2\n");
 const std::string kBusy = "out.txt 正被其他程序使用，请稍候……\n";
 const std::string kListed = "\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n";
 

@@ -233,7 +233,7 @@ TEST(OutTxtHeldOpen, AddWaitsUntilItIsClosedAndAListingReadsOn) {
   excel.release();
   RunResult r = add.wait();
   EXPECT_EQ(r.out, written_screen(busy + kAddPrompts)) << readable(r.out);
-  EXPECT_EQ(dir.read("out.txt"), kTwo + as_written("5  e     2.0  2\n"));
+  EXPECT_EQ(dir.read("out.txt"), kTwo + as_added(kTwo, "5  e     2.0  2\n"));
 }
 
 // Held for good without leave to write: the add's check, and its append

@@ -85,7 +85,8 @@ void check(const Case& c) {
   RunResult r = run.wait();
   EXPECT_EQ(r.out, written_screen(kPrompts + (c.saves ? "" : kNotSaved))) << readable(r.out);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(dir.read("out.txt"), c.after + as_written(c.line)) << readable(dir.read("out.txt"));
+  EXPECT_EQ(dir.read("out.txt"), c.after + as_added(c.after, c.line))
+      << readable(dir.read("out.txt"));
 }
 
 const std::string kGbkBook = gbk("1  张三    85.0  1\n");
@@ -93,9 +94,10 @@ const std::string kUtf8Book = "1  张三    85.0  1\n";
 // The same book saved as "Unicode", in either byte order.
 const std::string kUtf16Book = std::string(kUtf16LeBom) + utf16(kUtf8Book);
 const std::string kUtf16BeBook = std::string(kUtf16BeBom) + utf16(kUtf8Book, true);
-// The added line of a UTF-16 book: its line breaks made before it is encoded.
-std::string utf16_line(bool big_endian = false) {
-  return utf16(as_written("5  李四  2.0  2\n"), big_endian);
+// The added line of a UTF-16 book whose text is `book`: its line breaks
+// made before it is encoded.
+std::string utf16_line(bool big_endian = false, std::string_view book = "") {
+  return utf16(as_added(book, "5  李四  2.0  2\n"), big_endian);
 }
 
 TEST(SavedMeanwhile, RecordGoesIntoTheFileThereIsAfterTheAnswers) {
@@ -109,7 +111,7 @@ TEST(SavedMeanwhile, RecordGoesIntoTheFileThereIsAfterTheAnswers) {
       {"removed: made anew in UTF-8 with its mark", kBom + kUtf8Book, std::nullopt, "李四", true,
        kBom, "5  李四  2.0  2\n"},
       {"saved over in UTF-16 of the other byte order", kUtf16Book, kUtf16BeBook, "李四", true,
-       kUtf16BeBook + utf16_line(true)},
+       kUtf16BeBook + utf16_line(true, kUtf8Book)},
       {"removed: made anew in UTF-16 with its mark", kUtf16Book, std::nullopt, "李四", true,
        std::string(kUtf16LeBom) + utf16_line()},
   };
@@ -176,7 +178,7 @@ TEST(SavedMeanwhile, WhileTheAddWaitsForTheLockOfTheOldFile) {
   }
   RunResult r = run.wait();
   EXPECT_EQ(r.out, written_screen(kPrompts)) << readable(r.out);
-  EXPECT_EQ(dir.read("out.txt"), saved + as_written(gbk("5  李四  2.0  2\n")))
+  EXPECT_EQ(dir.read("out.txt"), saved + as_added(saved, gbk("5  李四  2.0  2\n")))
       << readable(dir.read("out.txt"));
 }
 

@@ -58,10 +58,21 @@ std::string replaced(std::string_view s, std::string_view what, std::string_view
   }
 }
 
+std::string as_added(std::string_view book, std::string_view lf_text, const Program& p) {
+  std::string_view ending = book;
+  if (!ending.ends_with('\n')) {
+    std::size_t first = book.find('\n');
+    ending = first == std::string_view::npos ? "" : book.substr(0, first + 1);
+  }
+  if (ending.ends_with("\r\n")) return replaced(lf_text, "\n", "\r\n");
+  if (ending.ends_with('\n')) return std::string(lf_text);
+  return as_written(lf_text, p);
+}
+
 namespace {
 
-// out.txt after the run: the lines the program appended are as it writes
-// them, the lines the test gave it stay as they were.
+// out.txt after the run: the lines the program appended end as the book's
+// lines end, the lines the test gave it stay as they were.
 std::string out_txt_as_written(const Scenario& s) {
   std::string_view after = *s.out_txt_after;
   std::string before = s.out_txt.value_or("");
@@ -69,7 +80,7 @@ std::string out_txt_as_written(const Scenario& s) {
     ADD_FAILURE() << "out.txt is only ever appended to";
     return as_written(after);
   }
-  return std::string(before) + as_written(after.substr(before.size()));
+  return std::string(before) + as_added(before, after.substr(before.size()));
 }
 
 }  // namespace

@@ -36,6 +36,12 @@ std::string whole_screen(std::string_view shown);
 // whole_screen(shown) as a build writes it: GBK bytes, and its own line breaks.
 std::string written_screen(std::string_view shown, const Program& p = program_under_test());
 
+// `lf_text`, lines that the program adds to the book `book` (file bytes),
+// with the line break they get there: the one the book's last line ends
+// with, else the one its first line ends with, else the build's own.
+std::string as_added(std::string_view book, std::string_view lf_text,
+                     const Program& p = program_under_test());
+
 // `s` with every `what` replaced by `with`.
 std::string replaced(std::string_view s, std::string_view what, std::string_view with);
 
