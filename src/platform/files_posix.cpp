@@ -373,8 +373,13 @@ void sync_folder_of(const char* path) {
 
 // --- ReplaceFile ---
 
-std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
-  std::filesystem::path target(path);
+std::optional<ReplaceFile> ReplaceFile::create(const char* name) {
+  // A link stays a link: the file it names is replaced, beside itself.
+  std::optional<std::filesystem::path> linked = linked_file(name);
+  if (!linked) return std::nullopt;
+  const std::filesystem::path& target = *linked;
+  const std::string path_string = target.string();
+  const char* path = path_string.c_str();
   remove_stale_temps(target);
   // A hidden name beside the file, so the rename stays in one directory.
   std::string pattern =

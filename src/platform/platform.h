@@ -307,7 +307,9 @@ struct Replaced {
 class ReplaceFile {
  public:
   // nullopt when the temporary file cannot be made. First removes every
-  // temporary file of ours beside `path` that no live run holds.
+  // temporary file of ours beside `path` that no live run holds. A
+  // symbolic link at `path` stays: the file it names is the one replaced,
+  // its temporary file beside it (on POSIX).
   static std::optional<ReplaceFile> create(const char* path);
   ReplaceFile(ReplaceFile&& other) noexcept
       : fd_(std::exchange(other.fd_, -1)),
