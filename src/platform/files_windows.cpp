@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kNewFileMode = _S_IREAD | _S_IWRITE;
-
 HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 // Appenders lock one byte far past any data rather than the data itself:
@@ -54,24 +52,10 @@ int regular_or_closed(int fd) {
   return fd;
 }
 
-// Opens `path` with `flags` for a disk file only; -1 otherwise. An open
-// that another program's sharing refuses (Excel holds out.txt open) is
-// waited for as a lock is (wait_while_busy).
-int open_disk_file(const char* path, int flags, int mode = 0) {
-  int fd = -1;
-  Try opened = wait_while_busy([&] {
-    _doserrno = 0;  // set only by a refusal of the system's
-    fd = ::_open(path, flags | _O_BINARY | _O_NOINHERIT, mode);
-    if (fd >= 0) return Try::done;
-    return _doserrno == ERROR_SHARING_VIOLATION ? Try::busy : Try::failed;
-  });
-  if (opened != Try::done) {
-    // The wait's end is no missing file: nothing to create.
-    if (opened == Try::busy) errno = EACCES;
-    return -1;
-  }
-  return regular_or_closed(fd);
-}
+// Every share: other programs may read and write the file meanwhile, and
+// rename or delete it, so that an editor saving over out.txt by rename
+// (MoveFileEx, ReplaceFileW) succeeds while a run reads it or waits.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // `path`, a name in the ANSI code page as the program's names are, in
 // UTF-16 with its terminating zero; empty when it cannot be converted.
@@ -83,16 +67,15 @@ std::wstring wide_path(const char* path) {
   return wide;
 }
 
-// Opens `path` for reading with leave for others to read, write, rename
-// and delete it, as open_disk_file otherwise does: an editor can still
-// save over a grade book that a modify holds open between its passes.
+// Opens `path` for reading, sharing all, for a disk file only; -1
+// otherwise. A refusal by another program's sharing is waited for, as
+// open_or_create waits for it.
 int open_disk_file_shared(const char* path) {
   std::wstring wide = wide_path(path);
   if (wide.empty()) return -1;
   HANDLE h = INVALID_HANDLE_VALUE;
   Try opened = wait_while_busy([&] {
-    h = CreateFileW(wide.c_str(), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+    h = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return Try::done;
     return GetLastError() == ERROR_SHARING_VIOLATION ? Try::busy : Try::failed;
@@ -106,16 +89,37 @@ int open_disk_file_shared(const char* path) {
   return regular_or_closed(fd);
 }
 
-// open_disk_file, creating the file when missing; `created` is set when
-// this open made it.
-int open_or_create(const char* path, int flags, bool& created) {
-  int fd = open_disk_file(path, flags);
-  if (fd >= 0 || errno != ENOENT) return fd;
-  fd = open_disk_file(path, flags | _O_CREAT | _O_EXCL, kNewFileMode);
-  // Made meanwhile by another run.
-  if (fd < 0 && errno == EEXIST) fd = open_disk_file(path, flags | _O_CREAT, kNewFileMode);
-  created = fd >= 0;
-  return fd;
+// Opens `path` with `access` for appending (`fd_flags` for the descriptor),
+// creating it when missing, for a disk file only; -1 otherwise. `created`
+// is set when this open made it. An open that another program's sharing
+// refuses (Excel holds out.txt open) is waited for as a lock is
+// (wait_while_busy).
+int open_or_create(const char* path, DWORD access, int fd_flags, bool& created) {
+  std::wstring wide = wide_path(path);
+  if (wide.empty()) return -1;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  Try opened = wait_while_busy([&] {
+    // There, else made anew, else made meanwhile by another run.
+    for (DWORD how : {OPEN_EXISTING, CREATE_NEW, OPEN_EXISTING}) {
+      h = CreateFileW(wide.c_str(), access, kShareAll, nullptr, how, FILE_ATTRIBUTE_NORMAL,
+                      nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        created = how == CREATE_NEW;
+        return Try::done;
+      }
+      DWORD error = GetLastError();
+      if (error == ERROR_SHARING_VIOLATION) return Try::busy;
+      if (error != (how == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_FILE_NOT_FOUND)) break;
+    }
+    return Try::failed;
+  });
+  if (opened != Try::done) return -1;
+  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), fd_flags | _O_APPEND | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return -1;
+  }
+  return regular_or_closed(fd);
 }
 
 // LockFileEx on the appenders' byte without waiting inside it, tried again
@@ -351,9 +355,9 @@ std::optional<AppendFile> AppendFile::open(const char* path) {
   // Read access lets the last byte be checked; a file that allows only
   // writing is still appended to.
   bool created = false;
-  int fd = open_or_create(path, _O_RDWR | _O_APPEND, created);
+  int fd = open_or_create(path, GENERIC_READ | GENERIC_WRITE, _O_RDWR, created);
   bool readable = fd >= 0;
-  if (fd < 0) fd = open_or_create(path, _O_WRONLY | _O_APPEND, created);
+  if (fd < 0) fd = open_or_create(path, GENERIC_WRITE, _O_WRONLY, created);
   if (fd < 0) return std::nullopt;
   return AppendFile(fd, readable, created);
 }

@@ -276,6 +276,48 @@ TEST(OutTxtHeldOpen, EachWaitOfTheAddEndsAfterThirtySeconds) {
   }
 }
 
+// Every open of out.txt shares it for deleting, so that an editor may save
+// over it by rename (MoveFileEx, ReplaceFileW open the file they replace
+// for deleting) while a run reads it or waits: at the add's check, at its
+// append, at a listing.
+TEST(OutTxtHeldOpen, EditorsMaySaveOverItWhileARunWaits) {
+  if (!testing_windows_build()) GTEST_SKIP() << "only Windows refuses an open for sharing";
+  struct Case {
+    const char* what;
+    std::string before;  // the input before out.txt is locked, none: locked from the start
+    std::string shown;   // once that input is read
+    std::string waits;   // the input that makes the run wait for the lock
+    std::string rest;
+  } cases[] = {
+      {"the add's check", "", "", "1\n", "5 e 2 2\n\n"},
+      {"the add's append", "1\n5 e 2 ", kAddPrompts, "2\n", "\n"},
+      {"a listing", "", "", "2\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("out.txt", kTwo);
+    Launch how;
+    how.input_by_pipe = true;
+    std::optional<HeldLock> lock;
+    if (c.before.empty()) lock.emplace(dir);
+    RunningProgram run(dir.path(), "", how);
+    run.send(c.before);
+    ASSERT_TRUE(run.shows(as_written(gbk(start_screen() + c.shown)), std::chrono::seconds(20)))
+        << readable(run.output_so_far());
+    if (!lock) lock.emplace(dir);
+    run.send(c.waits);
+    // Waiting for the lock by then.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    HeldOnWindows editor(dir.path(), "out.txt", "--delete");
+    EXPECT_TRUE(editor.held());
+    editor.release();
+    lock.reset();
+    run.send(c.rest);
+    EXPECT_EQ(run.wait().status, 0);
+  }
+}
+
 // A modify removes only what is its own: the temporary file of a killed
 // run, never one a live run holds, nor a user's files whose names begin
 // as a temporary file's do.

@@ -157,7 +157,10 @@ TEST(SavedMeanwhile, RewrittenInPlaceIsCheckedAsItStands) {
 
 // An editor that locks out.txt saves a new one by rename while the add
 // waits for the lock, then lets go: the record goes into the new out.txt,
-// which the old one's lock no longer guards.
+// which the old one's lock no longer guards. The editor is a Linux program
+// for both builds: Wine refuses a Windows program's rename over a file that
+// any Windows program holds open, however it shares it (as Windows did
+// before 10).
 TEST(SavedMeanwhile, WhileTheAddWaitsForTheLockOfTheOldFile) {
   TempDir dir;
   dir.write("out.txt", kGbkBook);
@@ -174,7 +177,8 @@ TEST(SavedMeanwhile, WhileTheAddWaitsForTheLockOfTheOldFile) {
     run.send("2\n\n");
     // The add is waiting for the lock by then.
     std::this_thread::sleep_for(500ms);
-    save_over(dir, saved);
+    dir.write("out.txt.saving", saved);
+    fs::rename(dir / "out.txt.saving", dir / "out.txt");
   }
   RunResult r = run.wait();
   EXPECT_EQ(r.out, written_screen(kPrompts)) << readable(r.out);
