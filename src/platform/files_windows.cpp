@@ -262,6 +262,17 @@ bool move_over(const std::string& from, const std::string& to) {
   }
 }
 
+// Gives the temporary file `h` the hidden and system attributes that the
+// user set on the file `path` it replaces, as the permission bits are kept
+// on POSIX, and otherwise those of a file made anew; false when it cannot.
+bool take_attributes_of(const std::string& path, HANDLE h) {
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  DWORD old = GetFileAttributesA(path.c_str());
+  FILE_BASIC_INFO info{};  // times of 0 stay as they are
+  info.FileAttributes = FILE_ATTRIBUTE_ARCHIVE | (old == INVALID_FILE_ATTRIBUTES ? 0 : old & kKept);
+  return SetFileInformationByHandle(h, FileBasicInfo, &info, sizeof info) != 0;
+}
+
 // Whether another program holds `path` open without leave to delete it,
 // which keeps it from being replaced.
 bool held_open(const std::string& path) {
@@ -492,9 +503,9 @@ std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
     // moved over the file while still open and locked: another run's
     // removal of leftovers cannot open it (its open shares no DELETE)
     // from its creation to its move.
-    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE | DELETE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Hidden while it is a temporary file, as its name is on POSIX.
+    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
       break;
@@ -530,6 +541,7 @@ void ReplaceFile::write(std::string_view bytes) {
 
 Replaced ReplaceFile::commit() {
   if (failed_ || !FlushFileBuffers(handle_of(fd_))) return {};
+  if (!take_attributes_of(path_, handle_of(fd_))) return {};
   // Moved while open, locked and guarded: see create.
   if (!move_over(temp_, path_)) return {.held_open = held_open(path_)};
   committed_ = true;

@@ -318,6 +318,36 @@ TEST(OutTxtHeldOpen, EditorsMaySaveOverItWhileARunWaits) {
   }
 }
 
+// The attributes a user set on out.dat in Explorer, hidden and system,
+// stay after a modify replaces it, as its permissions do on Linux; an
+// out.dat without them gets none.
+TEST(OutDatAttributes, HiddenAndSystemStay) {
+  if (!testing_windows_build()) GTEST_SKIP() << "attributes are Windows'";
+  const Program cmd{"cmd", program_under_test().runner, true};
+  // What attrib says of out.dat: its letters, before the file's name.
+  auto attributes = [&cmd](const TempDir& dir, const std::vector<std::string>& set) {
+    std::string line;
+    for (const std::string& a : set) line += "attrib " + a + " out.dat & ";
+    Launch how;
+    how.program = &cmd;
+    how.args = {"/c", line + "attrib out.dat"};
+    std::string out = RunningProgram(dir.path(), "", how).wait().out;
+    out = out.substr(0, out.rfind("Z:"));
+    return out.substr(out.rfind('\n') + 1);
+  };
+  for (const std::vector<std::string>& set :
+       {std::vector<std::string>{"+h", "+s"}, {"+h"}, {"+s"}, {}}) {
+    TempDir dir;
+    dir.write("out.txt", kTwo);
+    dir.write("out.dat", "earlier\r\n");
+    const std::string before = attributes(dir, set);
+    RunResult r = run_gradebook(dir.path(), "3\n1\n2\n60\n6\n");
+    EXPECT_EQ(r.out, written_screen(kModifyByNum + "修改成功\n")) << readable(r.out);
+    EXPECT_EQ(dir.read("out.dat"), as_written("1  a  1.0  1\n2  b  60.0  6\n"));
+    EXPECT_EQ(attributes(dir, {}), before) << testing::PrintToString(set);
+  }
+}
+
 // A modify removes only what is its own: the temporary file of a killed
 // run, never one a live run holds, nor a user's files whose names begin
 // as a temporary file's do.
