@@ -262,6 +262,51 @@ bool move_over(const std::string& from, const std::string& to) {
   }
 }
 
+// The file that `path` names once a symbolic link there is followed (to a
+// shared folder, a USB stick), in the ANSI code page as the program's names
+// are; `path` itself when it is no link or is not there. nullopt for a link
+// that cannot be followed (to nothing, or to a name the code page cannot
+// spell): it is not replaced by a file.
+std::optional<std::string> followed_link(const char* path) {
+  std::wstring wide = wide_path(path);
+  if (wide.empty()) return path;
+  HANDLE h = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return path;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  bool link = GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+              (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+              tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
+  CloseHandle(h);
+  if (!link) return path;
+  h = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                  nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::wstring final_path(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, final_path.data(), MAX_PATH, VOLUME_NAME_DOS);
+  if (n >= MAX_PATH) {
+    final_path.resize(n);
+    n = GetFinalPathNameByHandleW(h, final_path.data(), n, VOLUME_NAME_DOS);
+  }
+  CloseHandle(h);
+  if (n == 0 || n >= final_path.size()) return std::nullopt;
+  final_path.resize(n);
+  // The ordinary spelling of the name, for the calls that take ANSI names:
+  // \\?\C:\... as C:\..., \\?\UNC\server\... as \\server\....
+  if (final_path.starts_with(L"\\\\?\\UNC\\")) {
+    final_path.replace(0, 8, L"\\\\");
+  } else if (final_path.starts_with(L"\\\\?\\")) {
+    final_path.erase(0, 4);
+  }
+  BOOL lossy = FALSE;
+  int size = WideCharToMultiByte(CP_ACP, 0, final_path.c_str(), -1, nullptr, 0, nullptr, &lossy);
+  if (size <= 0 || lossy) return std::nullopt;
+  std::string ansi(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, final_path.c_str(), -1, ansi.data(), size, nullptr, nullptr);
+  ansi.resize(static_cast<std::size_t>(size) - 1);
+  return ansi;
+}
+
 // Gives the temporary file `h` the hidden and system attributes that the
 // user set on the file `path` it replaces, as the permission bits are kept
 // on POSIX, and otherwise those of a file made anew; false when it cannot.
@@ -487,8 +532,12 @@ void sync_folder_of(const char* path) {
 
 // --- ReplaceFile ---
 
-std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
-  std::filesystem::path target(path);
+std::optional<ReplaceFile> ReplaceFile::create(const char* name) {
+  // A link stays a link: the file it names is replaced, beside itself.
+  std::optional<std::string> linked = followed_link(name);
+  if (!linked) return std::nullopt;
+  const char* path = linked->c_str();
+  std::filesystem::path target(*linked);
   remove_stale_temps(target);
   std::string stem = (target.parent_path() / temp_prefix(target)).string();
   // A name no one else uses: drawn anew, seeded apart in each process,

@@ -16,8 +16,9 @@
 // The file that `path` names once its symbolic links are followed (a link
 // to a shared or USB folder, a link to a link): the one to replace, so that
 // the link stays. A link to nothing names where it points, for a file made
-// anew there. nullopt for a loop of links or one that cannot be read. A
-// system whose library sees no links gets `path` itself.
+// anew there. nullopt for a loop of links or one that cannot be read.
+// POSIX's: the Windows library sees no links (files_windows.cpp follows
+// them itself).
 inline std::optional<std::filesystem::path> linked_file(const std::filesystem::path& path) {
   constexpr int kMostLinks = 40;  // as many as the system follows in an open
   std::filesystem::path at = path;
