@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 struct Options {
   std::string gradebook;
+  std::string reference;  // another build of the grade book, timed beside it; empty: none
   std::string baseline;
   std::string generate;
   std::string mawk;  // empty: not found or not wanted
@@ -65,6 +66,8 @@ class Contenders {
  public:
   Contenders(const Options& o, fs::path work) : o_(o), work_(std::move(work)) {}
   Program gradebook(Console console = Console::gbk, std::string label = "gradebook") const;
+  Program reference() const;
+  bool has_reference() const { return !o_.reference.empty(); }
   Program baseline() const;
   Program cat() const;
   Program awk(const std::string& awk_file, const std::vector<std::string>& awk_env) const;

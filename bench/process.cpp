@@ -92,6 +92,7 @@ const std::vector<std::string> kUtf8Env = {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8
 Program Contenders::gradebook(Console console, std::string label) const {
   return {std::move(label), {o_.gradebook}, console == Console::utf8 ? kUtf8Env : kGbkEnv};
 }
+Program Contenders::reference() const { return {"reference", {o_.reference}, kGbkEnv}; }
 Program Contenders::baseline() const { return {"baseline", {o_.baseline}, kGbkEnv}; }
 Program Contenders::cat() const { return {"cat", {o_.cat, "out.txt"}, kGbkEnv}; }
 Program Contenders::awk(const std::string& awk_file,

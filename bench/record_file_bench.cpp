@@ -169,7 +169,7 @@ void BM_ReadFile(benchmark::State& state) {
   const std::string& text = grade_book();
   std::filesystem::path path = write_grade_book_file(text);
   for (auto _ : state) {
-    auto reader = RecordReader::open(path.c_str(), true);
+    auto reader = RecordReader::open(path.c_str());
     if (!reader) {
       state.SkipWithError("cannot open the grade book");
       break;
@@ -184,17 +184,18 @@ void BM_ReadFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFile);
 
-// The check that look-up and modifying make of the whole file first, and
-// the pass they make again for each later step.
+// A later pass over a noted book, as the band report makes: every record
+// read again, each grain compared with the first pass's.
 void BM_CheckPass(benchmark::State& state) {
   const std::string& text = grade_book();
   std::filesystem::path path = write_grade_book_file(text);
-  auto reader = RecordReader::open(path.c_str());
+  auto reader = RecordReader::open(path.c_str(), true);
+  if (reader) reader->read_through();
   for (auto _ : state) {
     if (!reader || !reader->rewind() || !reader->read_through() || reader->count() != kRecords) {
       state.SkipWithError("not every record was read");
     }
-    benchmark::DoNotOptimize(reader->hash());
+    if (reader->changed()) state.SkipWithError("the book read as changed");
   }
   std::filesystem::remove(path);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

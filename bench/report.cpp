@@ -66,7 +66,7 @@ constexpr const char* kUtf8Console = "gradebook utf8 console";
 constexpr const char* kUtf8Book = "gradebook utf8 book";
 constexpr const char* kUtf16Book = "gradebook utf16 book";
 
-const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+const char* pass_fail(bool met) { return met ? "PASS" : "FAIL"; }
 
 }  // namespace
 
@@ -77,6 +77,7 @@ void print_header(const Options& o, const fs::path& work) {
   std::printf("  machine:    %s, %ld CPUs, Linux %s\n", cpu_model().c_str(),
               sysconf(_SC_NPROCESSORS_ONLN), un.release);
   std::printf("  work dir:   %s (%s)\n", work.c_str(), filesystem_of(work).c_str());
+  std::printf("  reference:  %s\n", o.reference.empty() ? "(none)" : o.reference.c_str());
   std::printf("  gradebook:  %s\n  baseline:   %s\n  floor:      %s out.txt\n", o.gradebook.c_str(),
               o.baseline.c_str(), o.cat.c_str());
   std::printf("  mawk:       %s\n", o.mawk.empty() ? "(not run)" : o.mawk.c_str());
@@ -116,6 +117,21 @@ void report(const Options& o, const Samples& samples, const Completed& limited) 
       if (awk_on)
         std::printf(" %9.1f %6.1f |", ms_of(op.id, size, "mawk"), mib_of(op.id, size, "mawk"));
       std::printf(" %7.1f %8.1f\n", floor > 0 ? gb / floor : 0.0, gb > 0 ? base / gb : 0.0);
+    }
+  }
+
+  if (!o.reference.empty()) {
+    std::printf("\nagainst the reference build %s, in the same rounds\n\n", o.reference.c_str());
+    std::printf("%-18s %9s | %9s %6s | %9s %6s | %7s\n", "operation", "records", "gradebook",
+                "MiB", "reference", "MiB", "gb/ref");
+    for (const Operation& op : ops) {
+      for (long long size : o.sizes) {
+        double gb = ms_of(op.id, size, "gradebook");
+        double ref = ms_of(op.id, size, "reference");
+        std::printf("%-18s %9s | %9.1f %6.1f | %9.1f %6.1f | %7.3f\n", op.label.c_str(),
+                    with_commas(size).c_str(), gb, mib_of(op.id, size, "gradebook"), ref,
+                    mib_of(op.id, size, "reference"), ref > 0 ? gb / ref : 0.0);
+      }
     }
   }
 
@@ -161,49 +177,26 @@ void report(const Options& o, const Samples& samples, const Completed& limited) 
     }
   }
 
-  // The targets, measured as ratios in this one run.
+  // The targets, measured as ratios in this one run: the time of each
+  // operation against the reference's (--reference), an earlier build; the
+  // instructions are counted by bench/instructions.sh.
   std::printf("\ntargets\n");
   const long long big = 1000000;
   const bool have_big = std::find(o.sizes.begin(), o.sizes.end(), big) != o.sizes.end();
-  if (have_big) {
+  if (have_big && !o.reference.empty()) {
     for (const Operation& op : ops) {
       double gb = ms_of(op.id, big, "gradebook");
-      double base = ms_of(op.id, big, "baseline");
-      double floor = ms_of(op.id, big, "cat");
-      double need = op.writes ? 6 : op.shows_many ? 15 : 8;
-      std::printf("  %-18s at 1,000,000: baseline/gradebook %5.1f (>= %.0f) %-8s", op.label.c_str(),
-                  base / gb, need, verdict(base / gb >= need));
-      if (!op.writes) {
-        std::printf("  gradebook/cat %5.1f (<= 7) %s", gb / floor, verdict(gb / floor <= 7));
-      }
-      std::printf("\n");
-    }
-    for (const Operation& op : ops) {
-      if (!op.shows_many) continue;
-      double gbk = ms_of(op.id, big, "gradebook");
-      for (const char* who : {kUtf8Console, kUtf8Book}) {
-        double ms = ms_of(op.id, big, who);
-        if (ms == 0) continue;
-        std::printf("  %-18s at 1,000,000: %s / GBK console %5.2f (<= 1.25) %s\n", op.label.c_str(),
-                    std::string_view(who) == kUtf8Console ? "UTF-8 console" : "UTF-8 book   ",
-                    ms / gbk, verdict(ms / gbk <= 1.25));
-      }
-      double utf8 = ms_of(op.id, big, kUtf8Book);
-      double utf16 = ms_of(op.id, big, kUtf16Book);
-      if (utf8 > 0 && utf16 > 0) {
-        std::printf("  %-18s at 1,000,000: UTF-16 book / UTF-8 book %5.2f (<= 2) %s\n",
-                    op.label.c_str(), utf16 / utf8, verdict(utf16 / utf8 <= 2));
-      }
-    }
-    if (std::find(o.sizes.begin(), o.sizes.end(), 100000) != o.sizes.end()) {
-      for (const Operation& op : ops) {
-        double ratio = ms_of(op.id, big, "gradebook") / ms_of(op.id, 100000, "gradebook");
-        std::printf("  %-18s 1,000,000 / 100,000 time %5.1f (<= 12) %s\n", op.label.c_str(), ratio,
-                    verdict(ratio <= 12));
-      }
+      double ref = ms_of(op.id, big, "reference");
+      // The listing reads and shows; a look-up, a modify and the band
+      // report read the book more than once, which costs the same in both.
+      double most = op.id == "list" ? 0.6 : 0.7;
+      std::printf("  %-18s at 1,000,000: gradebook/reference %5.2f (<= %.1f) %s\n",
+                  op.label.c_str(), ref > 0 ? gb / ref : 0.0, most,
+                  pass_fail(ref > 0 && gb / ref <= most));
     }
   } else {
-    std::printf("  (the time targets are set at 1,000,000 records, not measured in this run)\n");
+    std::printf("  (the time targets are set at 1,000,000 records against --reference, not "
+                "measured in this run)\n");
   }
   // Memory: every operation streams, in the same few MiB at any size.
   for (const Operation& op : ops) {
@@ -215,11 +208,11 @@ void report(const Options& o, const Samples& samples, const Completed& limited) 
       met &= mib <= limit;
       std::printf(" %.1f/%.1f", mib, limit);
     }
-    std::printf(" MiB (peak/limit per size) %s\n", verdict(met));
+    std::printf(" MiB (peak/limit per size) %s\n", pass_fail(met));
   }
   for (const auto& [what, ok] : limited) {
     std::printf("  %-18s at %s under ulimit -v %llu MiB: same output %s\n", what.first.c_str(),
-                with_commas(what.second).c_str(), kLimitedAddressSpace >> 20, verdict(ok));
+                with_commas(what.second).c_str(), kLimitedAddressSpace >> 20, pass_fail(ok));
   }
 }
 

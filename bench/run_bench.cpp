@@ -6,9 +6,13 @@
 // grade book and, once the grade book reads them, of the same book saved
 // as UTF-8 and as UTF-16.
 //
-//   bench_run [--gradebook P] [--baseline P] [--generate P] [--mawk P|none]
-//             [--sizes 10k,100k,1M] [--runs 5] [--quick] [--check-only]
-//             [--dir PARENT] [--keep]
+//   bench_run [--gradebook P] [--reference P] [--baseline P] [--generate P]
+//             [--mawk P|none] [--sizes 10k,100k,1M] [--runs 5] [--quick]
+//             [--check-only] [--dir PARENT] [--keep]
+//
+// --reference names an earlier build of the grade book, timed in the same
+// rounds on the GBK console and shown beside it; it is timed, not checked,
+// and the time targets are ratios to it.
 //
 // Programs not named are looked for next to bench_run and one level up. The
 // files are made in a fresh directory under PARENT (default: the current
@@ -39,7 +43,7 @@ namespace {
 [[noreturn]] void usage(const std::string& why) {
   if (!why.empty()) std::fprintf(stderr, "bench_run: %s\n", why.c_str());
   std::fprintf(why.empty() ? stdout : stderr,
-               "usage: bench_run [--gradebook P] [--baseline P] [--generate P]\n"
+               "usage: bench_run [--gradebook P] [--reference P] [--baseline P] [--generate P]\n"
                "                 [--mawk P|none] [--sizes 10k,100k,1M] [--runs N]\n"
                "                 [--quick] [--check-only] [--dir PARENT] [--keep]\n");
   std::exit(why.empty() ? 0 : 2);
@@ -104,6 +108,8 @@ Options parse_options(int argc, char** argv) {
     };
     if (arg == "--gradebook") {
       o.gradebook = value();
+    } else if (arg == "--reference") {
+      o.reference = value();
     } else if (arg == "--baseline") {
       o.baseline = value();
     } else if (arg == "--generate") {
@@ -145,6 +151,10 @@ Options parse_options(int argc, char** argv) {
   o.sizes.erase(std::unique(o.sizes.begin(), o.sizes.end()), o.sizes.end());
   o.gradebook = locate(o.gradebook, "gradebook");
   o.baseline = locate(o.baseline, "bench_baseline");
+  if (!o.reference.empty()) {
+    if (access(o.reference.c_str(), X_OK) != 0) usage("cannot run " + o.reference);
+    o.reference = fs::absolute(o.reference).string();
+  }
   o.generate = locate(o.generate, "bench_generate");
   if (mawk != "none") o.mawk = find_in_path(mawk);
   o.cat = find_in_path("cat");
@@ -247,6 +257,7 @@ int run_all(const Options& o, const fs::path& work) {
       std::vector<Entrant> entrants{
           {who.gradebook(), dir}, {who.baseline(), dir}, {who.cat(), dir}};
       if (who.has_awk()) entrants.push_back({who.awk(op.awk_file, op.awk_env), dir});
+      if (who.has_reference()) entrants.push_back({who.reference(), dir});
       if (op.shows_many) {
         entrants.push_back({who.gradebook(Console::utf8, "gradebook utf8 console"), dir});
         if (utf8_books) {

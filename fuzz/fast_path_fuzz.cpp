@@ -28,27 +28,18 @@ std::string line(const LineLayout& layout, const student& s, bool copy) {
   return std::string(b, copy ? put_line(b, layout, s) : put_values_line(b, layout, s));
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+void check(std::string_view text) {
+  const std::size_t size = text.size();
   std::vector<student> fast(kMax);
-  std::vector<student> valued(kMax);
   std::size_t used = 0;
-  std::size_t valued_used = 0;
   std::size_t n = parse_plain_records(text, fast.data(), kMax, used);
-  // None taken for canonical, every value converted.
-  std::size_t valued_n = parse_plain_records(text, valued.data(), kMax, valued_used, false);
-  FUZZ_CHECK(n <= kMax && used <= size && valued_n == n && valued_used == used);
+  FUZZ_CHECK(n <= kMax && used <= size);
   std::size_t pos = 0;
   for (std::size_t i = 0; i < n; ++i) {
     Parsed p = parse_general(text.substr(pos), true);
     FUZZ_CHECK(p.status == ParseStatus::record);
-    const student& v = valued[i];
-    FUZZ_CHECK(v.num() == p.rec.num() && v.name() == p.rec.name() && v.time() == p.rec.time());
-    FUZZ_CHECK(std::bit_cast<std::uint32_t>(v.score()) == std::bit_cast<std::uint32_t>(p.rec.score()));
     const student& f = fast[i];
-    FUZZ_CHECK(f.name() == p.rec.name());
+    FUZZ_CHECK(f.name() == p.rec.name() && f.name_has_control() == p.rec.name_has_control());
     // Every token where the general reader found its field, whole.
     for (unsigned field = 0; field < 4; ++field) {
       FUZZ_CHECK(f.token(field).data() == p.rec.token(field).data());
@@ -73,5 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pos += p.used;
   }
   FUZZ_CHECK(pos == used);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  check(text);
+  check(widened(text));
   return 0;
 }

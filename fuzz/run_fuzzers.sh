@@ -28,7 +28,7 @@ cmake --build build-fuzz -j"$(nproc)"
 root=$(pwd)
 findings="$root/build-fuzz/findings"
 mkdir -p "$findings"
-for target in token_reader record_reader fast_path menu_choice; do
+for target in token_reader record_reader fast_path menu_choice console_input; do
   # New inputs go to a scratch directory; the committed seeds stay as they are.
   # Paths are absolute: some targets change into a private directory.
   scratch="$probe/$target"

@@ -31,6 +31,8 @@ class Console {
   // make of GBK, or ConsoleNames' lines); a byte the console must not get
   // (control_bytes.h) is shown as its replacement.
   virtual void put(std::string_view text) = 0;
+  // The same for text known to hold no such byte.
+  virtual void put_shown(std::string_view text) { put(text); }
   // Erases the console window and puts the cursor at its top left.
   virtual void clear_screen() = 0;
   // Shows what has been written before a wait that reads no input.

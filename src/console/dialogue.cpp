@@ -6,7 +6,8 @@
 namespace {
 
 template <typename T, typename ReadFn>
-std::optional<T> ask_number(Console& con, std::string_view prompt, ReadFn read) {
+std::optional<T> ask_number(Console& con, std::string_view prompt, std::string_view hint,
+                            ReadFn read) {
   while (true) {
     con.write(prompt);
     Read<T> r = read(con);
@@ -16,18 +17,19 @@ std::optional<T> ask_number(Console& con, std::string_view prompt, ReadFn read) 
       return std::nullopt;
     }
     con.write(texts::kBadNumber);
+    con.write(hint);
     discard_line(con);
   }
 }
 
 }  // namespace
 
-std::optional<std::int32_t> ask_int(Console& con, std::string_view prompt) {
-  return ask_number<std::int32_t>(con, prompt, read_int);
+std::optional<std::int32_t> ask_int(Console& con, std::string_view prompt, std::string_view hint) {
+  return ask_number<std::int32_t>(con, prompt, hint, read_int);
 }
 
 std::optional<float> ask_score(Console& con, std::string_view prompt) {
-  return ask_number<float>(con, prompt, read_score);
+  return ask_number<float>(con, prompt, texts::kHintScore, read_score);
 }
 
 std::optional<std::string> ask_name(Console& con, std::string_view prompt, const NameCheck& check) {

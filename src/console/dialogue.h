@@ -1,7 +1,8 @@
 // Asking for a value the way every operation asks: the prompt, then the
 // answer; an answer that cannot be used is refused with a line and the same
 // prompt comes again. End of input ends the dialogue with a line break, so
-// the closing banner starts on a line of its own.
+// the closing banner starts on a line of its own. A refused number is
+// followed by a line that says what is wanted.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,8 @@
 #include "console/console.h"
 #include "console/token_reader.h"
 
-// nullopt once input is over.
-std::optional<std::int32_t> ask_int(Console& con, std::string_view prompt);
+// nullopt once input is over. `hint` is the line after a refusal.
+std::optional<std::int32_t> ask_int(Console& con, std::string_view prompt, std::string_view hint);
 std::optional<float> ask_score(Console& con, std::string_view prompt);
 // `check`, when given, may refuse a name that the reader took, or change
 // it into what is to be kept.

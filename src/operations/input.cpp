@@ -153,14 +153,14 @@ void input(Console& con) {
   const FileForm& form = checked.existing.form;
   ConsoleNames names(form, con);
 
-  auto num = ask_int(con, texts::kAskNum);
+  auto num = ask_int(con, texts::kAskNum, texts::kHintNum);
   if (!num) return;
   auto name =
       ask_name(con, texts::kAskName, [&names](std::string& n) { return names.to_store(n); });
   if (!name) return;
   auto score = ask_score(con, texts::kAskScore);
   if (!score) return;
-  auto time = ask_int(con, texts::kAskTime);
+  auto time = ask_int(con, texts::kAskTime, texts::kHintTime);
   if (!time) return;
   const student stu = student::of_values(*num, *name, *score, *time);
 

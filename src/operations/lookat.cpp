@@ -1,6 +1,7 @@
 // Looking a student up (menu choice 4). Reads out.txt once to check it,
 // then, after the answer, again from its start to the first match, which
-// it writes on one line. Keeps only the records being read. Writes no file.
+// it writes on one line: in the book as it is then. Keeps only the records
+// being read. Writes no file.
 #include <cstddef>
 #include <string_view>
 
@@ -14,7 +15,7 @@
 
 void lookat(Console& con) {
   con.clear_screen();
-  auto reader = RecordReader::open(kOutTxt);
+  auto reader = RecordReader::open(kOutTxt, true);
   if (!reader) {
     con.write(texts::kCannotOpen);
     return;
@@ -23,13 +24,12 @@ void lookat(Console& con) {
   reader->keep_marks();
   if (!reader->read_through()) warn_unreadable(con, reader->count() + 1, reader->read_error());
 
-  auto way = ask_int(con, texts::kLookWay);
+  auto way = ask_int(con, texts::kLookWay, texts::kHintWay);
   if (!way || (*way != 1 && *way != 2)) return;
   ConsoleNames names(reader->form(), con);
   Found f = find_student(con, *reader, *way, {texts::kLookAskNum, texts::kLookAskName}, names);
   if (f.status == FindStatus::not_found) con.write(texts::kLookNotFound);
   if (f.status != FindStatus::found) return;
-  names.show(&f.record, 1);
   char line[ConsoleNames::kLineRoom];
   const char* end = names.put_line(line, kLookupLine, f.record);
   names.write(std::string_view(line, static_cast<std::size_t>(end - line)));

@@ -1,8 +1,11 @@
 // The score-band report (menu choice 5). Reads out.txt, then writes each
 // band, highest first; each record of a band is followed by two empty
 // lines and the band's heading. Memory stays bounded whatever the book's
-// size: a large book is read again for the bands that do not fit. Writes
-// no file.
+// size: a large book is read again for the bands that do not fit, through
+// the file opened first and up to the size it had then (records added
+// meanwhile are in no band), and a pass that finds other bytes than the
+// first (the file rewritten in place) shows none of them: the report ends
+// there and says so. Takes no lock beyond the open's, and writes no file.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -150,7 +153,7 @@ class BandWriter {
 
 void subsection(Console& con) {
   con.clear_screen();
-  auto reader = RecordReader::open(kOutTxt);
+  auto reader = RecordReader::open(kOutTxt, true);
   if (!reader) {
     con.write(texts::kCannotOpen);
     return;
@@ -191,6 +194,10 @@ void subsection(Console& con) {
       if (reader->unreadable()) warn_unreadable(con, records + 1, reader->read_error());
     }
     now.reset();
+    if (reader->changed()) {
+      con.write(texts::kBandChanged);
+      return;
+    }
     for (std::uint8_t b = keep_from; b < keep_to; ++b) {
       BandWriter out(names, b);
       kept[b].for_each([&out](const char* line, std::size_t size) { out.write(line, size); });

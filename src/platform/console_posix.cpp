@@ -1,9 +1,13 @@
 // The console on POSIX: file descriptors 0 and 1, the locale's character
-// set, and the terminal's own escape sequence for clearing.
+// set, the terminal's own escape sequence for clearing, and the key mode
+// of the line editing with the signals that must find the terminal as it
+// was.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,8 +15,10 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
+#include "platform/key_mode_posix.h"
 #include "platform/locale_name.h"
 #include "platform/platform.h"
 #include "platform/terminal_type.h"
@@ -64,7 +70,129 @@ bool wait_for(int fd, short events) {
   }
 }
 
+// --- Key mode ---
+
+// The terminal's mode before key mode, and key mode itself; read by the
+// handlers, so set before they are.
+termios cooked_mode;
+termios key_mode;
+volatile sig_atomic_t in_key_mode = 0;
+volatile sig_atomic_t resumed = 0;
+
+// The signals whose default ends the run (SIGKILL aside), and those that
+// stop it and let it go on.
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGABRT};
+struct sigaction ending_before[std::size(kEndingSignals)];
+struct sigaction stop_before, continue_before;
+
+// Only async-signal-safe calls here: tcsetattr, sigaction, raise.
+void give_terminal_back(int sig) {
+  restore_terminal_in_handler();
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (kEndingSignals[i] == sig) ::sigaction(sig, &ending_before[i], nullptr);
+  }
+  // Delivered as before once the handler returns: as a rule, the end.
+  ::raise(sig);
+}
+
+void on_continue(int) {
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);
+  resumed = 1;
+}
+
+void on_stop(int) {
+  int saved_errno = errno;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &cooked_mode);
+  struct sigaction dfl {
+  }, ours{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(SIGTSTP, &dfl, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  // Here after fg; SIGCONT has put key mode back already.
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  errno = saved_errno;
+}
+
+// Without SA_RESTART: a read waiting for keys returns, so that a resumed
+// run draws its answer again at once.
+void catch_signal(int sig, void (*handler)(int), struct sigaction* before) {
+  ::sigaction(sig, nullptr, before);
+  // A signal the user ignores (nohup) stays ignored.
+  if (before->sa_handler == SIG_IGN) return;
+  struct sigaction now {};
+  now.sa_handler = handler;
+  sigemptyset(&now.sa_mask);
+  ::sigaction(sig, &now, nullptr);
+}
+
 }  // namespace
+
+void restore_terminal_in_handler() {
+  if (in_key_mode) ::tcsetattr(STDIN_FILENO, TCSANOW, &cooked_mode);
+}
+
+bool terminal_can_edit() {
+  return can_clear && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+}
+
+int terminal_columns() {
+  winsize w{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_col > 0) return w.ws_col;
+  return 80;
+}
+
+bool enter_key_mode() {
+  if (::tcgetattr(STDIN_FILENO, &cooked_mode) != 0) return false;
+  key_mode = cooked_mode;
+  // Keys one by one and unechoed; Enter comes as the CR it is (a paste's
+  // CR LF is one Enter); signal keys and output as before.
+  key_mode.c_lflag &= ~tcflag_t{ICANON | ECHO | IEXTEN};
+  key_mode.c_iflag &= ~tcflag_t{ICRNL | INLCR | IGNCR};
+  key_mode.c_cc[VMIN] = 1;
+  key_mode.c_cc[VTIME] = 0;
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    catch_signal(kEndingSignals[i], give_terminal_back, &ending_before[i]);
+  }
+  catch_signal(SIGTSTP, on_stop, &stop_before);
+  catch_signal(SIGCONT, on_continue, &continue_before);
+  resumed = 0;
+  in_key_mode = 1;
+  if (::tcsetattr(STDIN_FILENO, TCSANOW, &key_mode) != 0) {
+    leave_key_mode();
+    return false;
+  }
+  return true;
+}
+
+void leave_key_mode() {
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &cooked_mode);
+  in_key_mode = 0;
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (ending_before[i].sa_handler != SIG_IGN) {
+      ::sigaction(kEndingSignals[i], &ending_before[i], nullptr);
+    }
+  }
+  if (stop_before.sa_handler != SIG_IGN) ::sigaction(SIGTSTP, &stop_before, nullptr);
+  ::sigaction(SIGCONT, &continue_before, nullptr);
+}
+
+Keys read_keys(char* buf, std::size_t n) {
+  while (true) {
+    if (resumed) {
+      resumed = 0;
+      return {0, true};
+    }
+    ssize_t got = ::read(STDIN_FILENO, buf, n);
+    if (got >= 0) return {static_cast<std::size_t>(got), false};
+    if (errno == EINTR) continue;
+    if (!is_would_block(errno) || !wait_for(STDIN_FILENO, POLLIN)) return {};
+  }
+}
 
 void start_console() {
   // A standard stream started closed is opened on /dev/null, so that no file
@@ -129,6 +257,8 @@ std::size_t read_input(char* buf, std::size_t n) {
     if (!is_would_block(errno) || !wait_for(STDIN_FILENO, POLLIN)) return 0;
   }
 }
+
+bool ctrl_z_ends_input() { return false; }
 
 bool write_output(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -6,8 +6,9 @@
 // European console too, and the console's byte functions, which garble UTF-8
 // on many Windows versions, are never used. A redirected handle carries
 // bytes: UTF-8 when the console's output code page is 65001, GBK for any
-// other (936, or 0 when there is no console). Input is raw bytes, and a
-// Ctrl-Z ends it, as in the C runtime's text mode.
+// other (936, or 0 when there is no console). Input is raw bytes; a Ctrl-Z
+// in it ends it, as in the C runtime's text mode, once the console has
+// decoded it (ctrl_z_ends_input).
 #include <windows.h>
 
 #include <algorithm>
@@ -151,10 +152,18 @@ void drop_waiting_input(std::string& into) {
 std::size_t read_input(char* buf, std::size_t n) {
   if (input_over) return 0;
   std::size_t got = read_bytes(buf, n);
-  std::size_t text = before_ctrl_z(buf, got);
-  if (got == 0 || text < got) input_over = true;
-  return text;
+  if (got == 0) input_over = true;
+  return got;
 }
+
+bool ctrl_z_ends_input() { return true; }
+
+// The console's own line editing gives the arrow keys already.
+bool terminal_can_edit() { return false; }
+int terminal_columns() { return 80; }
+bool enter_key_mode() { return false; }
+void leave_key_mode() {}
+Keys read_keys(char* buf, std::size_t n) { return {read_input(buf, n), false}; }
 
 bool write_output(std::string_view bytes) {
   std::string text = with_line_break(bytes, "\r\n");

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/key_mode_posix.h"
 #include "platform/platform.h"
 #include "platform/temp_files.h"
 
@@ -116,6 +117,8 @@ struct sigaction old_actions[std::size(kFatalSignals)];
 // Only async-signal-safe calls: unlink, sigaction, raise.
 void remove_temp_and_die(int sig) {
   if (char* path = pending_temp.exchange(nullptr)) ::unlink(path);
+  // Its handler is the one this replaced: the terminal must come back too.
+  platform::restore_terminal_in_handler();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);

@@ -48,8 +48,38 @@ bool input_is_terminal();
 void drop_waiting_input(std::string& into);
 // Reads up to `n` bytes of standard input; 0 once input is over.
 std::size_t read_input(char* buf, std::size_t n);
+// Whether a typed Ctrl-Z (U+001A) ends input, at the console and in
+// redirected input, as in the C runtime's text mode on Windows; elsewhere
+// it is an ordinary character. read_input() gives it as it comes, since
+// only the reader knows the encoding whose character it is.
+bool ctrl_z_ends_input();
 // Writes all of `bytes` to standard output; false when output is gone.
 bool write_output(std::string_view bytes);
+
+// --- Keys at a terminal, for the program's own line editing ---
+
+// Whether answers are typed at a terminal that the program draws on:
+// standard input and output are both terminals, and TERM names one that
+// moves the cursor (not unset, empty or dumb). Never on Windows, whose
+// console edits a line itself.
+bool terminal_can_edit();
+// The terminal's width in columns; 80 when it does not say.
+int terminal_columns();
+// Hands each key over as it is typed, without echo; Ctrl-C, Ctrl-Z and the
+// other keys that signal still do. The mode that the terminal had comes
+// back with leave_key_mode(), before a signal ends the run, and before
+// Ctrl-Z stops it (and key mode again after fg). Only SIGKILL, which
+// nothing can catch, leaves the terminal in key mode. false when the
+// terminal refuses.
+bool enter_key_mode();
+void leave_key_mode();
+struct Keys {
+  std::size_t bytes = 0;
+  bool resumed = false;  // stopped and gone on since the last read: the screen changed
+};
+// In key mode: waits for keys and reads up to `n` bytes of them; no bytes
+// and not resumed once input is over.
+Keys read_keys(char* buf, std::size_t n);
 
 // The number of processes attached to this program's console, which the
 // window's wait at the end of a run asks about: 0 where there is none, and

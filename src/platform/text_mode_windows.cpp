@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-std::size_t before_ctrl_z(const char* buf, std::size_t n) {
-  return static_cast<std::size_t>(std::find(buf, buf + n, '\x1a') - buf);
-}
-
 bool write_all(HANDLE h, std::string_view bytes) {
   constexpr std::size_t kMaxChunk = 1 << 30;  // WriteFile takes a DWORD count
   while (!bytes.empty()) {

@@ -10,23 +10,42 @@
 #include "records/record_reader.h"
 #include "records/student.h"
 
-// What an earlier pass over out.txt read: the records, and the hash of the
-// bytes (RecordReader::count, RecordReader::hash).
-struct PassCheck {
-  std::size_t count = 0;
-  std::uint64_t hash = 0;
-  static PassCheck of(const RecordReader& reader) { return {reader.count(), reader.hash()}; }
-  friend bool operator==(const PassCheck&, const PassCheck&) = default;
+// The record a modify changes: the first whose number (by value, or by its
+// "%d" text where the record holds its own, as student::has_number) or
+// whose name (byte for byte, in the book's form) is the one typed.
+struct Wanted {
+  bool by_number = true;
+  std::int32_t num = 0;
+  std::string_view text;  // the number's "%d" text, or the name
+  bool matches(const student& s) const {
+    if (by_number) return s.has_number(num, text);
+    // The first byte first: most names differ there, without a call.
+    std::string_view name = s.name();
+    return name.size() == text.size() && name[0] == text[0] && name == text;
+  }
 };
 
-// Reads `reader`'s file again from its start and writes every record, in
-// order, in the out.dat format, record `changed` (from 0) as `with`, after
-// `head` (a byte-order mark, when out.txt has one), replacing `path` only
-// once the whole file is written and synced. Not done on any failure,
-// which leaves an earlier file as it was, nor when this pass did not read
-// what `expected` says (a read error, a record that no longer reads, or
-// other bytes: the file was changed in place). The file is in the
-// reader's encoding: a UTF-16 book's text, `head` included (U+FEFF, the
-// UTF-8 mark, becomes the UTF-16 one), is written in its UTF-16.
-Replaced write_out_dat(const char* path, RecordReader& reader, const PassCheck& expected,
-                       std::size_t changed, const student& with, std::string_view head = {});
+struct Copied {
+  // Whether the book read in full and held the record: when not, nothing
+  // is written.
+  bool found = false;
+  Replaced saved;
+};
+
+// Reads `reader`'s book, just opened with its first pass noted, and writes
+// every record, in order, in the out.dat format, the first that `wanted`
+// matches with `score` and `time`, after `head` (a byte-order mark, when
+// out.txt has one), replacing `path` only once the whole file is written
+// and synced. Nothing is written when the book holds no such record or a
+// record that cannot be read, nor when the book no longer holds, once the
+// copy is made, the bytes that it was made from (rewritten in place
+// meanwhile: a copy of two books); nor on any other failure, which leaves
+// an earlier file as it was. The file is in the reader's encoding: a
+// UTF-16 book's text, `head` included (U+FEFF, the UTF-8 mark, becomes the
+// UTF-16 one), is written in its UTF-16.
+Copied write_out_dat(const char* path, RecordReader& reader, const Wanted& wanted, float score,
+                     std::int32_t time, std::string_view head = {});
+// The same with record `changed` (from 0) written as `with`, any book
+// copied (none changed when it holds fewer records).
+Copied write_out_dat(const char* path, RecordReader& reader, std::size_t changed,
+                     const student& with, std::string_view head = {});

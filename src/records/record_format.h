@@ -85,5 +85,33 @@ static_assert(3 + 11 + 2 + kMaxNameFileBytes + 2 + 8 + 2 + 16 <= kMaxLineBytes);
 inline char* put_line(char* p, const LineLayout& layout, const student& s) {
   return s.canonical() ? put_tokens_line(p, layout, s) : put_values_line(p, layout, s);
 }
+// The same line in a layout that pads no name (a console's), its name
+// written by `put_name(p)`, which returns the name's end: the console's
+// form of the name, straight into the line.
+template <typename PutName>
+[[gnu::always_inline]] inline char* put_line_named(char* p, const LineLayout& l, const student& s,
+                                                  PutName put_name) {
+  // A lead or a separator is a few bytes, of a layout not known here.
+  auto put = [&p](std::string_view text) {
+    for (char c : text) *p++ = c;
+  };
+  auto copy = [&p, &s](unsigned f) {
+    std::string_view token = s.token(f);
+    std::memcpy(p, token.data(), 16);
+    p += token.size();
+  };
+  const bool tokens = s.canonical();
+  put(l.lead);
+  if (tokens) copy(student::kNum); else p = put_int(p, s.num());
+  put(l.sep);
+  p = put_name(p);
+  put(l.sep);
+  if (tokens) copy(student::kScore); else p = put_score(p, s.score());
+  put(l.sep);
+  if (tokens) copy(student::kTime); else p = put_int(p, s.time());
+  *p++ = '\n';
+  return p;
+}
+
 // Appends the same line to `out`.
 void append_line(std::string& out, const LineLayout& layout, const student& s);

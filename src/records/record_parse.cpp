@@ -6,15 +6,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "text/byte_scan.h"
 #include "records/number_text.h"
 
 namespace {
 
-using byte_scan::bits_set;
 using byte_scan::ByteClasses;
-using byte_scan::canonical_form;
 using byte_scan::classify;
 using byte_scan::fits_int32;
 using byte_scan::kChunk;
@@ -40,91 +39,162 @@ std::size_t token_end(std::string_view s, std::size_t i, std::size_t limit) {
 static_assert(kNameCapacity <= byte_scan::kPadding);
 // Bytes classified in one call, so that the offsets stay small and hot.
 constexpr std::size_t kMaxChunks = 64;
+// A record read from one window of whitespace flags ends this many bytes
+// after the window's start at most: the top byte of the window's edges is
+// set, so that each of a record's eight edges is found without a test.
+constexpr unsigned kWindowEdges = 56;
+constexpr std::uint64_t kWindowTop = ~std::uint64_t{0} << kWindowEdges;
 
-// The band of a score written as "%.1f" writes it, from its `whole` digits
-// before the point. The float nearest such a score (at most six
-// significant digits) lies at or above its whole part and below the next
-// integer, so the whole part decides every bound as band_of does.
-std::uint8_t canonical_band(const char* s, unsigned whole) {
-  unsigned two = static_cast<unsigned>(s[0] - '0') * 10 + static_cast<unsigned>(s[1] - '0');
-  unsigned at_least = whole >= 3 ? 100 : whole == 2 ? two : 0;
-  return static_cast<std::uint8_t>((at_least < 90) + (at_least < 80) + (at_least < 60));
+// The flags of the bytes from `at` on, of which the first 57 at least are
+// theirs: one load from the flags of the chunks stored byte after byte
+// (the first byte's lowest), with eight bytes readable at `at` / 8.
+std::uint64_t flags_at(const unsigned char* flags, std::size_t at) {
+  return byte_scan::load8(flags + at / 8) >> (at % 8);
+}
+
+// Stores `w`, a chunk's flags, at `p`, its lowest byte first.
+void store_flags(unsigned char* p, std::uint64_t w) {
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  std::memcpy(p, &w, sizeof w);
+}
+
+// The first classified byte from `i` on (`limit` when none) that is
+// whitespace, or that is not.
+std::size_t next_of(const std::uint64_t* space, std::size_t i, std::size_t limit, bool is_space) {
+  while (i < limit) {
+    std::uint64_t w = (is_space ? space[i / kChunk] : ~space[i / kChunk]) >> (i % kChunk);
+    if (w != 0) return std::min(limit, i + static_cast<std::size_t>(std::countr_zero(w)));
+    i = (i / kChunk + 1) * kChunk;
+  }
+  return limit;
+}
+
+// The record whose tokens' edges from `at` are `e` (a token's start, its
+// end, the next one's start...), its tokens not all in the formats' own
+// form as far as one look tells: its values converted, or false when the
+// fast reader cannot read it. Out of the loop, so that the common record
+// keeps its registers.
+[[gnu::noinline]] bool read_values(PaddedView at, const unsigned* e, student& rec) {
+  auto size = [e](unsigned f) { return static_cast<std::size_t>(e[2 * f + 1] - e[2 * f]); };
+  std::int32_t num = 0;
+  float score = 0;
+  std::int32_t time = 0;
+  bool num_plain = false;
+  bool score_plain = false;
+  bool time_plain = false;
+  if (!whole_int(at.from(e[0]), size(0), num, num_plain) || size(1) > kMaxNameBytes ||
+      !whole_score(at.from(e[4]), size(2), score, score_plain) ||
+      !whole_int(at.from(e[6]), size(3), time, time_plain)) {
+    return false;
+  }
+  rec.set_values(num, score, time);
+  // Its own text after all, which a line may copy.
+  if (num_plain & score_plain & time_plain) rec.set_canonical();
+  return true;
+}
+
+// The edges of the record at `pos` found one by one, for a record wider
+// than a window; false when it does not end within the `limit` bytes
+// classified.
+[[gnu::noinline]] bool wide_edges(const std::uint64_t* space, std::size_t pos, std::size_t limit,
+                                  unsigned* e) {
+  std::size_t i = pos;
+  for (unsigned j = 0; j < 8; ++j) {
+    i = next_of(space, i, limit, j % 2 == 1);
+    if (i == limit) return false;
+    e[j] = static_cast<unsigned>(i - pos);
+  }
+  return true;
 }
 
 }  // namespace
 
 std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
-                                std::size_t& used, bool find_canonical) {
+                                std::size_t& used) {
   used = 0;
   // Its last bytes are left to the general reader: what reading a token
   // may look at past the bytes classified.
   const PaddedView body = PaddedView::within(text);
   if (body.size() < kChunk) return 0;
-  std::size_t chunks = std::min(body.size() / kChunk, kMaxChunks);
+  const std::size_t chunks = std::min(body.size() / kChunk, kMaxChunks);
 
-  // Where whitespace turns into a token and back, in order: a token's
-  // start, its end, the next one's start... The byte before `text` counts
-  // as whitespace: a record starts there or after whitespace. And which
-  // bytes are digits, a chunk of none after the last.
-  std::uint16_t edges[kMaxChunks * kChunk + 8];
-  std::uint64_t digits[kMaxChunks + 1];
-  std::size_t n_edges = 0;
-  std::uint64_t before = 1;
+  // One sweep: which bytes are whitespace and which are digits, a chunk
+  // of neither after the last, and whether a name may hold a byte the
+  // console must not get.
+  std::uint64_t space[kMaxChunks + 1];
+  unsigned char space_bytes[8 * (kMaxChunks + 1)];
+  unsigned char digit_bytes[8 * (kMaxChunks + 1)];
+  std::uint64_t control = 0;
   std::size_t k = 0;
   for (; k < chunks; ++k) {
-    ByteClasses c = classify(body.data() + k * kChunk);
-    // A NUL always stops reading, and only the general reader says where.
-    if (c.nul != 0) break;
-    digits[k] = c.digit;
-    std::uint64_t edge = c.space ^ ((c.space << 1) | before);
-    before = c.space >> 63;
-    // Eight at a time whether or not there are as many, so that the loop
-    // ends on a count rather than on each chunk's own number of edges.
-    std::size_t count = bits_set(edge);
-    for (std::uint16_t* p = edges + n_edges; edge != 0; p += 8) {
-      for (unsigned j = 0; j < 8; ++j) {
-        p[j] = static_cast<std::uint16_t>(k * kChunk + std::countr_zero(edge));
-        edge &= edge - 1;
-      }
+    const char* chunk = body.data() + k * kChunk;
+    ByteClasses c = classify(chunk);
+    if (c.odd != 0) [[unlikely]] {
+      // A NUL always stops reading, and only the general reader says where.
+      if (std::memchr(chunk, '\0', kChunk) != nullptr) break;
+      control = 1;
     }
-    n_edges += count;
+    space[k] = c.space;
+    store_flags(space_bytes + 8 * k, c.space);
+    store_flags(digit_bytes + 8 * k, c.digit);
   }
-  digits[k] = 0;
+  space[k] = 0;
+  store_flags(space_bytes + 8 * k, 0);
+  store_flags(digit_bytes + 8 * k, 0);
+  const std::size_t limit = k * kChunk;
 
+  // Record by record, each from the window of flags where the last one
+  // ended: the byte before `text` counts as whitespace, as does the one
+  // after the last record's time.
   const char* t = text.data();
+  std::size_t pos = 0;
   std::size_t n = 0;
-  for (std::size_t i = 0; i + 8 <= n_edges && n < max; i += 8, ++n) {
-    const std::uint16_t* e = edges + i;
-    student& rec = out[n];
-    auto size = [e](unsigned f) { return static_cast<unsigned>(e[2 * f + 1] - e[2 * f]); };
-    bool canonical = find_canonical && canonical_form(t, e, digits);
-    canonical &= size(1) <= kMaxNameBytes;
-    if (canonical) {
-      bool num_fits = fits_int32(body.from(e[0]), size(0));
-      bool time_fits = fits_int32(body.from(e[6]), size(3));
-      canonical = num_fits & time_fits;
+  for (; n < max && pos < limit; ++n) {
+    const std::uint64_t token_bytes = ~flags_at(space_bytes, pos);
+    // Where whitespace turns into a token and back.
+    std::uint64_t edges = (token_bytes ^ (token_bytes << 1)) | kWindowTop;
+    unsigned e[8];
+    for (unsigned& edge : e) {
+      edge = static_cast<unsigned>(__builtin_ctzll(edges));
+      edges &= edges - 1;
     }
-    if (canonical) {
-      // The common record: its tokens are its values.
-      rec.set_canonical(canonical_band(t + e[4], size(2) - 2));
+    student& rec = out[n];
+    const char* r = t + pos;
+    if ((e[7] >= kWindowEdges) | (pos + e[7] >= limit)) [[unlikely]] {
+      // Wider than a window, or ending past the bytes classified.
+      if (e[7] >= kWindowEdges && !wide_edges(space, pos, limit, e)) break;
+      if (pos + e[7] >= limit || !read_values(body.from(pos), e, rec)) break;
     } else {
-      std::int32_t num = 0;
-      float score = 0;
-      std::int32_t time = 0;
-      bool num_plain = false;
-      bool score_plain = false;
-      bool time_plain = false;
-      if (!whole_int(body.from(e[0]), size(0), num, num_plain) || size(1) > kMaxNameBytes ||
-          !whole_score(body.from(e[4]), size(2), score, score_plain) ||
-          !whole_int(body.from(e[6]), size(3), time, time_plain)) {
+      const unsigned num = e[1] - e[0];
+      const unsigned name = e[3] - e[2];
+      const unsigned score = e[5] - e[4];
+      const unsigned time = e[7] - e[6];
+      // Every byte of the number, the score and the time a digit, but the
+      // score's point; each without a leading zero.
+      const std::uint64_t name_bytes = (std::uint64_t{1} << e[3]) - (std::uint64_t{1} << e[2]);
+      const std::uint64_t want = token_bytes & ((std::uint64_t{1} << e[7]) - 1) & ~name_bytes &
+                                 ~(std::uint64_t{1} << (e[5] - 2));
+      // Tested one after another: a record fails one at most, rarely.
+      const bool canonical =
+          ((flags_at(digit_bytes, pos) & want) == want) && num - 1 < 10 && time - 1 < 10 &&
+          score - 3 < 5 && name <= kMaxNameBytes && r[e[5] - 2] == '.' &&
+          (r[e[0]] != '0' || num == 1) && (r[e[6]] != '0' || time == 1) &&
+          (r[e[4]] != '0' || score == 3) && fits_int32(body.from(pos + e[0]), num) &&
+          fits_int32(body.from(pos + e[6]), time);
+      if (canonical) [[likely]] {
+        // The common record: its tokens are its values.
+        rec.set_canonical();
+      } else if (!read_values(body.from(pos), e, rec)) {
         break;
       }
-      rec.set_values(num, score, time);
-      // Its own text after all, which a line may copy.
-      if (find_canonical & num_plain & score_plain & time_plain) rec.set_canonical(rec.band());
     }
-    for (unsigned f = 0; f < 4; ++f) rec.set_token(f, t + e[2 * f], size(f));
-    used = e[7];
+    for (unsigned f = 0; f < 4; ++f) rec.set_token(f, r + e[2 * f], e[2 * f + 1] - e[2 * f]);
+    pos += e[7];
+    used = pos;
+  }
+  // Rare: a control byte, which a name may hold.
+  if (control != 0) {
+    for (std::size_t i = 0; i < n; ++i) out[i].find_control_in_name();
   }
   return n;
 }
@@ -198,6 +268,7 @@ Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding) {
   p.rec.set_token(student::kName, name.data(), name.size());
   p.rec.set_token(student::kScore, buf.data() + score_at, score.length);
   p.rec.set_token(student::kTime, buf.data() + time_at, time.length);
+  p.rec.find_control_in_name();
   p.used = pos;
   return p;
 }

@@ -34,7 +34,7 @@ Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding = 
 // fit a file of either encoding.
 //
 // Each record views its tokens in `text`; one whose tokens are its values'
-// own text (student::canonical) is not converted. With `find_canonical`
-// false, no record is taken for canonical: every value is converted.
+// own text (student::canonical) is not converted. A record whose name holds
+// a byte the console must not get says so (student::name_has_control).
 std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
-                                std::size_t& used, bool find_canonical = true);
+                                std::size_t& used);

@@ -16,9 +16,8 @@ constexpr std::size_t kAhead = 1 << 13;
 // more than four tokens and their separators.
 constexpr std::size_t kSqueezeAbove = 1 << 12;
 static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buffer grow");
-// Marks taken at most, a few hundred records apart: 2 MiB for the first
-// sixteen million records; a longer book's rest is read in every pass.
-constexpr std::size_t kMaxMarks = std::size_t{1} << 16;
+static_assert(kEncodingProbeBytes % FirstPass::kGrain == 0 && kBlock / 8 >= FirstPass::kGrain,
+              "every read of a later pass takes whole grains");
 static_assert(Utf16Decoder::in_place(kBlock) >= kEncodingProbeBytes,
               "a UTF-16 file's start is decoded where it was read");
 // A refill has at least half a block of room.
@@ -26,24 +25,25 @@ static_assert(Utf16Decoder::room(Utf16Decoder::in_place(kBlock / 2)) <= kBlock /
               "the text of a UTF-16 file's bytes fits the room they were read into");
 }  // namespace
 
-std::optional<RecordReader> RecordReader::open(const char* path, bool hashed) {
+std::optional<RecordReader> RecordReader::open(const char* path, bool noted) {
   auto file = InputFile::open(path);
   if (!file) return std::nullopt;
-  return over(std::move(*file), hashed);
+  return over(std::move(*file), noted);
 }
 
-RecordReader RecordReader::over(InputFile file, bool hashed) {
-  RecordReader reader(std::move(file), hashed);
+RecordReader RecordReader::over(InputFile file, bool noted) {
+  RecordReader reader(std::move(file), noted);
   reader.start();
   return reader;
 }
 
 bool RecordReader::rewind() {
   pos_ = len_ = count_ = 0;
-  eof_ = failed_ = stopped_ = unreadable_ = read_error_ = false;
-  squeezed_ = marking_ = looking_ = false;
+  read_ = 0;
+  eof_ = failed_ = stopped_ = unreadable_ = read_error_ = changed_ = false;
+  squeezed_ = marking_ = looking_ = noting_ = false;
+  checking_ = first_.has_value();
   next_mark_ = 0;
-  hash_ = StreamHash();
   utf16_.reset();
   if (!file_.rewind()) {
     stopped_ = unreadable_ = read_error_ = true;
@@ -51,6 +51,14 @@ bool RecordReader::rewind() {
   }
   start();
   return true;
+}
+
+bool RecordReader::reads_the_same() {
+  if (!first_ || !rewind()) return false;
+  const std::size_t n = buf_.size() - buf_.size() % FirstPass::kGrain;
+  while (!eof_) read_file(buf_.data(), n);
+  stopped_ = true;
+  return !changed_ && !failed_;
 }
 
 bool RecordReader::read_through() {
@@ -82,67 +90,33 @@ void RecordReader::start() {
 }
 
 void RecordReader::look_for(std::string_view token, bool by_number) {
-  looking_ = !marks_.empty() && !token.empty();
+  looking_ = checking_ && !first_->marks().empty() && !token.empty();
+  // Without stretches to pass over, nothing rests on the first pass.
+  if (!looking_) stop_looking();
   token_.assign(token);
   by_number_ = by_number;
 }
 
-namespace {
-
-// The hash of a stretch between two marks, with the byte after it when
-// there is one: whether the stretch's last number ends there depends on it.
-std::uint64_t stretch_hash(const char* p, std::size_t n, bool byte_after) {
-  StreamHash h;
-  h.add(p, n + byte_after);
-  return h.value();
-}
-
-}  // namespace
-
-void RecordReader::mark() {
-  const std::int64_t here = origin_ + static_cast<std::int64_t>(pos_);
-  if (!marks_.empty()) {
-    Mark& last = marks_.back();
-    // Its text is in the block unless a refill inside a read dropped its
-    // leading whitespace.
-    if (!squeezed_ && last.at >= origin_) {
-      last.hash = stretch_hash(buf_.data() + (last.at - origin_),
-                               static_cast<std::size_t>(here - last.at), pos_ < len_);
-      last.closed = true;
-    }
-  }
-  // A squeeze moves the text from there on: no later mark would hold.
-  if (squeezed_ || marks_.size() == kMaxMarks) {
-    marking_ = false;
-    return;
-  }
-  marks_.push_back({here, count_});
-}
-
 void RecordReader::pass_over() {
-  while (next_mark_ < marks_.size() && marks_[next_mark_].count < count_) ++next_mark_;
-  while (next_mark_ + 1 < marks_.size()) {
-    const Mark& m = marks_[next_mark_];
+  const std::vector<FirstPass::Mark>& marks = first_->marks();
+  while (next_mark_ < marks.size() && marks[next_mark_].count < count_) ++next_mark_;
+  while (looking_ && next_mark_ + 1 < marks.size()) {
+    const FirstPass::Mark& m = marks[next_mark_];
     if (m.count != count_) return;  // inside a stretch being read
     const std::int64_t here = origin_ + static_cast<std::int64_t>(pos_);
     if (here != m.at || squeezed_) {
-      looking_ = false;
+      stop_looking();
       return;
     }
-    if (!m.closed || (by_number_ && !m.own_numbers)) return;
-    const Mark& next = marks_[next_mark_ + 1];
+    if (by_number_ && !m.own_numbers) return;
+    const FirstPass::Mark& next = marks[next_mark_ + 1];
     const auto size = static_cast<std::size_t>(next.at - m.at);
-    // With the byte after it, which ended the stretch's last number.
+    // With the byte after it, which ended the stretch's last number: read,
+    // and so compared, too.
     if (size + 1 > len_ - pos_ && !eof_) refill();
-    if (size > len_ - pos_) return;
-    const std::string_view text(buf_.data() + pos_, size);
-    // A stretch that may hold a match is read: its text is checked then.
-    if (byte_scan::contains(text, token_)) return;
-    if (stretch_hash(text.data(), size, size < len_ - pos_) != m.hash) {
-      // Changed in place since the first pass: read as it is now.
-      looking_ = false;
-      return;
-    }
+    if (!looking_ || size > len_ - pos_ || (size == len_ - pos_ && (!eof_ || failed_))) return;
+    // A stretch that may hold a match is read.
+    if (byte_scan::contains(std::string_view(buf_.data() + pos_, size), token_)) return;
     pos_ += size;
     count_ = next.count;
     ++next_mark_;
@@ -152,14 +126,18 @@ void RecordReader::pass_over() {
 std::size_t RecordReader::read(student* out, std::size_t max) {
   if (stopped_) return 0;
   if (len_ - pos_ < kAhead && !eof_) refill();
-  if (marking_) mark();
+  // A squeeze moves the text from there on: no later mark would hold.
+  if (marking_ && (squeezed_ || !first_->mark(origin_ + static_cast<std::int64_t>(pos_), count_))) {
+    marking_ = false;
+  }
   if (looking_) pass_over();
   if (looking_) {
     // A stretch being read ends at the next mark, where the next may be
     // passed over.
+    const std::vector<FirstPass::Mark>& marks = first_->marks();
     std::size_t next = next_mark_;
-    if (next < marks_.size() && marks_[next].count == count_) ++next;
-    if (next < marks_.size()) max = std::min(max, marks_[next].count - count_);
+    if (next < marks.size() && marks[next].count == count_) ++next;
+    if (next < marks.size()) max = std::min(max, marks[next].count - count_);
   }
   while (true) {
     // After a read error the bytes read are not the end: a record that
@@ -178,7 +156,7 @@ std::size_t RecordReader::read(student* out, std::size_t max) {
           char text[kMaxIntChars];
           const std::string_view own(text,
                                      static_cast<std::size_t>(put_int(text, out[i].num()) - text));
-          if (out[i].token(student::kNum) != own) marks_.back().own_numbers = false;
+          if (out[i].token(student::kNum) != own) first_->foreign_number();
         }
       }
       return n;
@@ -224,11 +202,35 @@ void RecordReader::refill() {
 }
 
 std::size_t RecordReader::read_file(char* buf, std::size_t n) {
-  std::size_t got = file_.read(buf, n);
-  if (hashed_) hash_.add(buf, got);
+  std::size_t got = 0;
+  if (checking_) {
+    // Whole grains, each compared before its bytes are used.
+    n -= n % FirstPass::kGrain;
+    bool end = false;
+    do {
+      const std::size_t more = file_.read(buf + got, n - got);
+      end = more == 0;
+      got += more;
+    } while (!end && got % FirstPass::kGrain != 0);
+    // A read error is no end of the file; the grain it cuts is compared
+    // as far as it goes where the first pass's error cut it too.
+    if (!first_->same(read_, buf, got, end && !file_.failed())) {
+      if (!looking_) {
+        // Another book than the first pass's: none of it is used.
+        changed_ = eof_ = failed_ = true;
+        return 0;
+      }
+      stop_looking();
+    }
+  } else {
+    got = file_.read(buf, n);
+    if (noting_) first_->note(buf, got);
+  }
+  read_ += got;
   if (got == 0) {
     eof_ = true;
     failed_ = file_.failed();
+    if (noting_ && !failed_) first_->note_end();
   }
   return got;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/control_bytes.h"
+
 // A name holds 1 to 31 bytes of GBK without whitespace or NUL, as the
 // files have always allowed; in a UTF-8 grade book the same names take up
 // to 62 bytes (records/file_encoding.h).
@@ -41,6 +43,7 @@ class student {
     student s;
     s.set_values(num, score, time);
     s.set_token(kName, name.data(), name.size());
+    s.find_control_in_name();
     return s;
   }
 
@@ -58,8 +61,8 @@ class student {
   bool has_number(std::int32_t n, std::string_view text) const {
     return canonical_ ? token(kNum) == text : num_ == n;
   }
-  // The band of its score (band_of), found as it was read.
-  std::uint8_t band() const { return band_; }
+  // The band of its score (band_of).
+  std::uint8_t band() const { return canonical_ ? band_of_token() : band_; }
 
   // The token of a field as it stands in the text.
   std::string_view token(unsigned f) const { return {token_[f], size_[f]}; }
@@ -71,16 +74,23 @@ class student {
   // names), for a fixed-size copy.
   bool canonical() const { return canonical_; }
 
+  // Whether its name holds a byte the console must not get as it is
+  // (text/control_bytes.h): its lines must be checked on their way there.
+  bool name_has_control() const { return name_control_; }
+
   // For the readers, which make records from their text.
   void set_token(unsigned f, const char* p, std::size_t n) {
     token_[f] = p;
     size_[f] = static_cast<std::uint8_t>(n);
   }
-  // Tokens that are the values' own text, and the band of the score.
-  void set_canonical(std::uint8_t band) {
-    canonical_ = true;
-    band_ = band;
+  // Looks for such a byte in the name, which a reader that finds one in
+  // the text around its records calls.
+  void find_control_in_name() {
+    std::string_view n = name();
+    name_control_ = showable_prefix(n) != n.size();
   }
+  // Tokens that are the values' own text.
+  void set_canonical() { canonical_ = true; }
   // The values as read from tokens that are not their own text.
   void set_values(std::int32_t num, float score, std::int32_t time) {
     canonical_ = false;
@@ -94,10 +104,23 @@ class student {
   std::int32_t num_of_token() const;
   float score_of_token() const;
   std::int32_t time_of_token() const;
+  // The band of a score token as "%.1f" writes it, from its whole part:
+  // the float nearest such a score (at most six significant digits) lies
+  // at or above its whole part and below the next integer, so the whole
+  // part decides every bound as band_of does.
+  std::uint8_t band_of_token() const {
+    const char* s = token_[kScore];
+    if (*s == '-') return 3;
+    unsigned whole = size_[kScore] - 2u;
+    unsigned two = static_cast<unsigned>(s[0] - '0') * 10 + static_cast<unsigned>(s[1] - '0');
+    unsigned at_least = whole >= 3 ? 100 : whole == 2 ? two : 0;
+    return static_cast<std::uint8_t>((at_least < 90) + (at_least < 80) + (at_least < 60));
+  }
 
   const char* token_[4] = {"", "", "", ""};
   std::uint8_t size_[4] = {};
   bool canonical_ = false;
+  bool name_control_ = false;
   std::uint8_t band_ = kNoBand;
   // The values of a record whose tokens are not their own text.
   std::int32_t num_ = 0;

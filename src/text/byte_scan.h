@@ -113,11 +113,14 @@ constexpr std::uint64_t zero_bytes(std::uint64_t x) {
 inline constexpr std::size_t kChunk = 64;
 
 // Which of a chunk's bytes are whitespace (C's isspace in the C locale, and
-// Ctrl-Z), NUL and digits, bit i for byte i.
+// Ctrl-Z) and digits, bit i for byte i; and whether any is a NUL or a
+// control byte the console must not get (text/control_bytes.h) other than
+// those: `odd` is not 0 then, its bits not kept to their bytes. Both are
+// rare, and told apart by whoever meets one.
 struct ByteClasses {
   std::uint64_t space = 0;
-  std::uint64_t nul = 0;
   std::uint64_t digit = 0;
+  std::uint64_t odd = 0;
 };
 
 namespace portable {
@@ -142,8 +145,8 @@ inline ByteClasses classify(const char* p) {
     std::uint64_t space = bytes_in(x, '\t', '\r') | zero_bytes(x ^ (' ' * kEachByte)) |
                           zero_bytes(x ^ ('\x1a' * kEachByte));
     c.space |= byte_bits(space) << i;
-    c.nul |= byte_bits(zero_bytes(x)) << i;
     c.digit |= byte_bits(bytes_in(x, '0', '9')) << i;
+    c.odd |= zero_bytes(x) | (bytes_in(x, 1, 0x1F) & ~space) | zero_bytes(x ^ (0x7F * kEachByte));
   }
   return c;
 }
@@ -158,20 +161,24 @@ namespace sse2 {
   const __m128i shift = _mm_set1_epi8(0x80 - '\t');
   const __m128i below = _mm_set1_epi8(static_cast<char>(0x80 + ('\r' - '\t') + 1));
   const __m128i ctrl_z = _mm_set1_epi8('\x1a');
-  const __m128i zero = _mm_setzero_si128();
   // The same for the digits.
   const __m128i digit_shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
   const __m128i digit_below = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+  const __m128i below_space = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  __m128i odd = _mm_setzero_si128();
   for (unsigned i = 0; i < kChunk; i += 16) {
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, blank), _mm_cmpeq_epi8(b, ctrl_z)),
                                  _mm_cmplt_epi8(_mm_add_epi8(b, shift), below));
     c.space |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(space))} << i;
-    c.nul |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, zero)))}
-             << i;
     __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(b, digit_shift), digit_below);
     c.digit |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(digit))} << i;
+    // Below a space (NUL too) but not whitespace, or a delete.
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(b, below_space), b);
+    odd = _mm_or_si128(odd, _mm_or_si128(_mm_andnot_si128(space, low), _mm_cmpeq_epi8(b, del)));
   }
+  c.odd = static_cast<unsigned>(_mm_movemask_epi8(odd));
   return c;
 }
 }  // namespace sse2
@@ -271,27 +278,33 @@ inline bool take_minus(const char*& s, std::size_t& n) {
 }
 
 // The whole token of `n` bytes at the start of `token` as a score: an
-// optional minus and up to 7 digits with or without a point; false for
-// anything else.
+// optional sign, up to four digits before an optional point and three
+// after it, or five before it and one at most (the longest score a line
+// copies), one digit at least; false for anything else, which the general
+// reader reads as the C library does.
 //
-// Such a score is m / 10^k with m < 10^7 and k <= 7, and it becomes the
-// nearest float, as the C library finds it, by way of a double: m times
-// the double nearest 10^-k is within 2^-52 of m / 10^k, relatively, while
-// m / 10^k lies at least 2^-48 from any point halfway between two floats
-// (it has at most 24 significant bits when it is a binary fraction at all,
-// and a halfway point needs 25), so rounding the product to a float gives
-// the float nearest m / 10^k.
+// Such a score is m / 10^d with m < 10^7 < 2^24 and d <= 3: both are
+// floats exactly, so their quotient, rounded once to the nearest float, is
+// the float strtof makes of the text. Where float arithmetic is carried
+// wider (x87) the quotient is rounded twice, still to the same float: m /
+// 10^d lies more than 2^-36 of itself from any point halfway between two
+// floats (a halfway point has 25 significant bits, m / 10^d cannot), and the
+// first rounding moves it by 2^-53 at most. The unit tests try every such
+// score of each sign.
 //
 // `canonical` says whether the token is what "%.1f" prints for the float:
-// 1 to 5 digits without a leading zero, a point and one digit. At most 6
-// significant digits survive the float and its rounding back to one
-// decimal unchanged (the unit tests try every one of them).
+// 1 to 5 digits without a leading zero, a point and one digit, no plus. At
+// most 6 significant digits survive the float and its rounding back to one
+// decimal unchanged.
 [[gnu::always_inline]] inline bool whole_score(PaddedView token, std::size_t n, float& out,
                                                bool& canonical) {
-  static_assert(kPadding >= 9, "a word after a minus");
-  static constexpr double kTenths[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};
+  static_assert(kPadding >= 9, "a word after a sign");
+  static constexpr float kTens[] = {1e0f, 1e1f, 1e2f, 1e3f};
   const char* s = token.data();
-  bool negative = take_minus(s, n);
+  bool negative = *s == '-';
+  bool plus = *s == '+';
+  s += negative | plus;
+  n -= negative | plus;
   if (n - 1 >= 8) return false;
   std::uint64_t w = load8(s);
   unsigned whole = digit_run(w);
@@ -304,10 +317,12 @@ inline bool take_minus(const char*& s, std::size_t& n) {
     digits = digit_run(w);
     if (digits + 1 != n) return false;
   }
-  if (digits == 0 || digits > 7) return false;
-  canonical = (whole - 1 < 5) & (digits == whole + 1) & (*s != '0' || whole == 1);
-  auto score =
-      static_cast<float>(static_cast<double>(digits_value(w, digits)) * kTenths[digits - whole]);
+  // One more than the decimals allowed after `whole` digits (at most 8).
+  static constexpr unsigned kDecimalsBelow[9] = {4, 4, 4, 4, 4, 2, 0, 0, 0};
+  unsigned decimals = digits - whole;
+  if (digits == 0 || decimals >= kDecimalsBelow[whole]) return false;
+  canonical = (whole != 0) & (decimals == 1) & (*s != '0' || whole == 1) & !plus;
+  float score = static_cast<float>(digits_value(w, digits)) / kTens[decimals];
   out = negative ? -score : score;
   return true;
 }

@@ -39,14 +39,6 @@ GbkToUtf8::Entry GbkToUtf8::look_up_at(const unsigned char* p, const unsigned ch
   return e;
 }
 
-char* GbkToUtf8::put_entry(Entry e, char* dst) {
-  // All four bytes written, the character's kept: the next write goes over the rest.
-  auto bytes = static_cast<std::uint32_t>(e);
-  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
-  std::memcpy(dst, &bytes, 4);
-  return dst + (e >> 32 & 0xF);
-}
-
 std::size_t GbkToUtf8::convert_piece(std::string_view& gbk, char* dst) {
   const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
   const unsigned char* const end = p + gbk.size();
@@ -76,36 +68,9 @@ void GbkToUtf8::convert(std::string_view gbk, std::string& out) {
   while (!gbk.empty()) out.append(piece_.get(), convert_piece(gbk, piece_.get()));
 }
 
-char* GbkToUtf8::convert(std::string_view gbk, char* out) {
-  // A name: a few characters, each a pair from the table. A pair moves two
-  // bytes on, whatever its entry, so that the next one need not wait for
-  // it; anything else (ASCII aside), or a pair not met before, takes the
-  // rest as a piece.
-  const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
-  const unsigned char* const end = p + gbk.size();
-  const Entry* table = entries_.get();
-  while (p < end) {
-    if (*p >= 0x80 && end - p >= 2 && table != nullptr) {
-      Entry e = table[entry_index(p)];
-      if ((e >> 40 & 0xF) != 2) break;
-      out = put_entry(e, out);
-      p += 2;
-    } else if (*p < 0x80) {
-      *out++ = static_cast<char>(*p++);
-    } else {
-      break;
-    }
-  }
-  std::string_view rest(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
-  while (!rest.empty()) out += convert_piece(rest, out);
+char* GbkToUtf8::convert_rest(std::string_view gbk, char* out) {
+  while (!gbk.empty()) out += convert_piece(gbk, out);
   return out;
-}
-
-void GbkToUtf8::convert(std::string_view gbk, BlockWriter& out) {
-  while (!gbk.empty()) {
-    char* p = out.room(kPieceRoom);
-    out.done(p + convert_piece(gbk, p));
-  }
 }
 
 }  // namespace encoding

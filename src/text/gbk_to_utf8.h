@@ -4,13 +4,14 @@
 // character, the first time the character is met.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "text/block_writer.h"
 #include "text/utf8.h"
 
 namespace encoding {
@@ -25,12 +26,32 @@ class GbkToUtf8 {
   // character, or a lead byte whose trail byte does not fit (or is missing
   // at the end of the text), becomes U+FFFD and the rest goes on.
   void convert(std::string_view gbk, std::string& out);
-  // The same into `out`, straight into its block.
-  void convert(std::string_view gbk, BlockWriter& out);
   // The same at `out`, which has room for kRoomPerByte bytes a byte of `gbk`
   // and kRoomPerByte more; returns the end. For a name, without a copy.
   static constexpr std::size_t kRoomPerByte = kMaxUtf8Bytes;
-  char* convert(std::string_view gbk, char* out);
+  char* convert(std::string_view gbk, char* out) {
+    // A name: a few characters, each ASCII or a pair from the table, one
+    // look-up a pair; anything else, or a pair not met before, takes the
+    // rest out of line.
+    const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
+    const unsigned char* const end = p + gbk.size();
+    const Entry* table = entries_.get();
+    while (p < end) {
+      if (*p < 0x80) {
+        *out++ = static_cast<char>(*p++);
+        continue;
+      }
+      if (end - p < 2 || table == nullptr) break;
+      Entry e = table[entry_index(p)];
+      if ((e >> 40 & 0xF) != 2) break;
+      out = put_entry(e, out);
+      p += 2;
+    }
+    if (p == end) return out;
+    return convert_rest(std::string_view(reinterpret_cast<const char*>(p),
+                                         static_cast<std::size_t>(end - p)),
+                        out);
+  }
 
  private:
   // What a byte of 0x80 or above and the byte after it become: 0 while not
@@ -54,7 +75,15 @@ class GbkToUtf8 {
     return e;
   }
   // Writes the UTF-8 bytes of `e` at `dst` (room for kRoomPerByte) and returns their end.
-  static char* put_entry(Entry e, char* dst);
+  static char* put_entry(Entry e, char* dst) {
+    // All four bytes written, the character's kept: the next write goes over the rest.
+    auto bytes = static_cast<std::uint32_t>(e);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
+    std::memcpy(dst, &bytes, 4);
+    return dst + (e >> 32 & 0xF);
+  }
+  // convert() of what the table does not have yet, piece by piece.
+  char* convert_rest(std::string_view gbk, char* out);
   // The entry for all of `gbk` when it is one character; 0 otherwise.
   Entry character(std::string_view gbk);
   // U+FFFD, for one byte.
@@ -72,7 +101,6 @@ class GbkToUtf8 {
   // past the last character.
   static constexpr std::size_t kPiece = 1 << 12;
   static constexpr std::size_t kPieceRoom = kRoomPerByte * (kPiece + 1) + 8;
-  static_assert(kPieceRoom <= BlockWriter::kBlock);
 
   // By the first byte and the next, made when first needed: one block, so
   // that an entry is one load away.

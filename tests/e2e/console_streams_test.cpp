@@ -151,8 +151,8 @@ TEST(LongLines, EndlessAnswersCostNoMemory) {
                          {});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            written_screen(kNum + kBad + kNum + kName + "姓名太长，最多31个字节，请重新输入！\n" +
-                           kName + kScore + kTime));
+            written_screen(kNum + kBadNum + kNum + kName +
+                           "姓名太长，最多31个字节，请重新输入！\n" + kName + kScore + kTime));
   EXPECT_EQ(dir.read("out.txt"), "1  a     1.0  1\n");
   EXPECT_LT(r.max_rss_kib, 64 * 1024) << "peak memory in KiB";
 }
@@ -189,7 +189,7 @@ TEST(TypedCtrlZ, IsAnOrdinaryByteOnLinux) {
       Scenario{"InName", "", "1\n1\na\x1A\nok 1 1\n\n",
                kNum + kName + "姓名含有无法保存的字符，请重新输入！\n" + kName + kScore + kTime,
                "1  ok    1.0  1\n"});
-  check_scenario(Scenario{"AfterNumber", "", "1\n12\x1A\n12 a 1 1\n\n", kNum + kBad + kPrompts,
+  check_scenario(Scenario{"AfterNumber", "", "1\n12\x1A\n12 a 1 1\n\n", kNum + kBadNum + kPrompts,
                           "12  a     1.0  1\n"});
 }
 

@@ -70,21 +70,21 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     RefusedAnswers, InputTest,
     testing::Values(
-        Scenario{"WordAsNumber", "", "1\nabc def\n1 a 1 1\n\n", kNum + kBad + kPrompts,
+        Scenario{"WordAsNumber", "", "1\nabc def\n1 a 1 1\n\n", kNum + kBadNum + kPrompts,
                  "1  a     1.0  1\n"},
         Scenario{"NumberBeyondThirtyTwoBits", "", "1\n2147483648\n1 a 1 1\n\n",
-                 kNum + kBad + kPrompts, "1  a     1.0  1\n"},
-        Scenario{"SignAlone", "", "1\n- 5\n1 a 1 1\n\n", kNum + kBad + kPrompts,
+                 kNum + kBadNum + kPrompts, "1  a     1.0  1\n"},
+        Scenario{"SignAlone", "", "1\n- 5\n1 a 1 1\n\n", kNum + kBadNum + kPrompts,
                  "1  a     1.0  1\n"},
         Scenario{"ScoreNotANumber", "", "1\n1 a x\n1 1\n\n",
-                 kNum + kName + kScore + kBad + kScore + kTime, "1  a     1.0  1\n"},
+                 kNum + kName + kScore + kBadScore + kScore + kTime, "1  a     1.0  1\n"},
         Scenario{"ScoreInfinite", "", "1\n1 a inf\n1 1\n\n",
-                 kNum + kName + kScore + kBad + kScore + kTime, "1  a     1.0  1\n"},
+                 kNum + kName + kScore + kBadScore + kScore + kTime, "1  a     1.0  1\n"},
         Scenario{"ScoreNan", "", "1\n1 a nan\n1 1\n\n",
-                 kNum + kName + kScore + kBad + kScore + kTime, "1  a     1.0  1\n"},
+                 kNum + kName + kScore + kBadScore + kScore + kTime, "1  a     1.0  1\n"},
         Scenario{"ScoreBeyondFloat", "", "1\n1 a 1e39\n1 1\n\n",
-                 kNum + kName + kScore + kBad + kScore + kTime, "1  a     1.0  1\n"},
-        Scenario{"TimeNotANumber", "", "1\n1 a 1 t\n1\n\n", kPrompts + kBad + kTime,
+                 kNum + kName + kScore + kBadScore + kScore + kTime, "1  a     1.0  1\n"},
+        Scenario{"TimeNotANumber", "", "1\n1 a 1 t\n1\n\n", kPrompts + kBadTime + kTime,
                  "1  a     1.0  1\n"},
         Scenario{"NameOfThirtyTwoBytes", "",
                  "1\n1\nabcdefghijklmnopqrstuvwxyz012345 rest\nok 1 1\n\n",
@@ -103,19 +103,26 @@ INSTANTIATE_TEST_SUITE_P(
                  kNum + kName + kUnsaveable + kName + kScore + kTime, "1  ok    1.0  1\n"},
         // A number is its whole token: a typo in it is refused with its line.
         Scenario{"NumberThenNameInOneToken", "", "1\n12abc 85 5\n12 abc 85 5\n\n",
-                 kNum + kBad + kPrompts, "12  abc   85.0  5\n"},
-        Scenario{"LettersOInNumber", "", "1\n1oo1\n1001 a 1 1\n\n", kNum + kBad + kPrompts,
+                 kNum + kBadNum + kPrompts, "12  abc   85.0  5\n"},
+        Scenario{"LettersOInNumber", "", "1\n1oo1\n1001 a 1 1\n\n", kNum + kBadNum + kPrompts,
                  "1001  a     1.0  1\n"},
         Scenario{"ScoreWithComma", "", "1\n1 a 85,5\n85.5 1\n\n",
-                 kNum + kName + kScore + kBad + kScore + kTime, "1  a     85.5  1\n"},
+                 kNum + kName + kScore + kBadScore + kScore + kTime, "1  a     85.5  1\n"},
         Scenario{"ScoreWithFullWidthPoint", "", "1\n1 a 85。5\n85.5 1\n\n",
-                 kNum + kName + kScore + kBad + kScore + kTime, "1  a     85.5  1\n"},
-        Scenario{"DateAsTime", "", "1\n1 a 1 2024-01-01\n20240101\n\n", kPrompts + kBad + kTime,
+                 kNum + kName + kScore + kBadScore + kScore + kTime, "1  a     85.5  1\n"},
+        Scenario{"DateAsTime", "", "1\n1 a 1 2024-01-01\n20240101\n\n", kPrompts + kBadTime + kTime,
                  "1  a     1.0  20240101\n"},
-        Scenario{"FullWidthDigits", "", "1\n１００１\n1001 a 1 1\n\n", kNum + kBad + kPrompts,
+        Scenario{"FullWidthDigits", "", "1\n１００１\n1001 a 1 1\n\n", kNum + kBadNum + kPrompts,
                  "1001  a     1.0  1\n"},
+        // What a teacher may type for a score: the hint says what a score is.
+        Scenario{"ScoreInWordsAndUnits", "", "1\n1 a 85分\n八十五\n８５\n8.5.5\n85 1\n\n",
+                 kNum + kName + kScore + kBadScore + kScore + kBadScore + kScore + kBadScore +
+                     kScore + kBadScore + kScore + kTime,
+                 "1  a     85.0  1\n"},
+        Scenario{"NumberOfTwelveDigits", "", "1\n100120240101\n1001 a 1 1\n\n",
+                 kNum + kBadNum + kPrompts, "1001  a     1.0  1\n"},
         Scenario{"NumberOfSixtyFiveBytes", "",
-                 "1\n" + std::string(64, '0') + "7 a 1 1\n7 a 1 1\n\n", kNum + kBad + kPrompts,
+                 "1\n" + std::string(64, '0') + "7 a 1 1\n7 a 1 1\n\n", kNum + kBadNum + kPrompts,
                  "7  a     1.0  1\n"}),
     ScenarioName());
 
@@ -123,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 // would fit (leading zeros).
 TEST(TypedNumber, ThousandsOfDigitsRefused) {
   check_scenario({"LeadingZeros", "", "1\n" + std::string(3000, '0') + "7\n1 a 1 1\n\n",
-                  kNum + kBad + kPrompts, "1  a     1.0  1\n"});
+                  kNum + kBadNum + kPrompts, "1  a     1.0  1\n"});
 }
 
 // On Linux a typed Ctrl-Z is an ordinary byte, which out.txt would read
@@ -244,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Scenario{"AtName", kThree, "1\n1\n", kNum + kName + "\n"},
                     Scenario{"AtScore", kThree, "1\n1 a", kNum + kName + kScore + "\n"},
                     Scenario{"AtTime", kThree, "1\n1 a 1", kPrompts + "\n"},
-                    Scenario{"AfterBadNumber", kThree, "1\nx", kNum + kBad + kNum + "\n"}),
+                    Scenario{"AfterBadNumber", kThree, "1\nx", kNum + kBadNum + kNum + "\n"}),
     ScenarioName());
 
 }  // namespace

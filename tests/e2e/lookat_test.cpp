@@ -34,13 +34,13 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"PrefixOfNameIsNoMatch", kBook, "4\n2\n张\n", kByName + kNotFound},
         Scenario{"NameIsCaseSensitive", "1 Bob 1 1\n", "4\n2\nbob\n", kByName + kNotFound},
         Scenario{"BadWayAskedAgain", kBook, "4\nx\n1\n3\n",
-                 kWay + "输入有误，请重新输入！\n" + kByNum + "3张三91.03\n"},
+                 kWay + kBadWay + kByNum + "3张三91.03\n"},
         Scenario{"BadNumberAskedAgain", kBook, "4\n1\nx12\n3\n",
-                 kByNum + "输入有误，请重新输入！\n请输入查询的学号：3张三91.03\n"},
+                 kByNum + kBadNum + "请输入查询的学号：3张三91.03\n"},
         // A number with a typo after it is no number, at every prompt.
         Scenario{"TypoAfterNumberAskedAgain", kBook, "4\n1,\n1\n3x 7\n3\n",
-                 kWay + "输入有误，请重新输入！\n" + kByNum +
-                     "输入有误，请重新输入！\n请输入查询的学号：3张三91.03\n"},
+                 kWay + kBadWay + kByNum + kBadNum +
+                     "请输入查询的学号：3张三91.03\n"},
         Scenario{"NameTypedWithFullWidthSpace", kBook, "4\n2\n　张三　\n",
                  kByName + "7张三85.51\n"},
         Scenario{"EndOfInputAtWay", kBook, "4\n", kWay + "\n"},
@@ -88,5 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"LongerIsNoMatch", kNumbers, "4\n1\n10020\n", kByNum + kNotFound},
         Scenario{"Last", kNumbers, "4\n1\n1003\n", kByNum + "1003ac14.014\n"}),
     ScenarioName());
+
+// A number written with a leading zero early in a long book, and as its own
+// text ("%d") much later: the key finds the early one, whose text does not
+// hold the key's.
+std::string far_apart_book() {
+  std::string book = "-05  early  80.0  1\n";
+  for (int i = 0; i < 5000; ++i) book += "1000  f  70.0  2\n";
+  return book + "-5  late  90.0  3\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(LongBook, LookatTest,
+                         testing::Values(Scenario{"LeadingZeroFarBeforeOwnText", far_apart_book(),
+                                                  "4\n1\n-5\n", kByNum + "-5early80.01\n"}),
+                         ScenarioName());
 
 }  // namespace

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "7  d  2.0  3\n"},
         // Letter O for zero: refused, not taken for student 1.
         Scenario{"TypoInNumberAskedAgain", kBook, "3\n1\n1OO2\n2 95.5 9\n",
-                 kByNum + "输入有误，请重新输入！\n请输入修改成绩人的学号：" + kAsk + kDone,
+                 kByNum + kBadNum + "请输入修改成绩人的学号：" + kAsk + kDone,
                  std::nullopt,
                  "1  张三  85.0  1\n"
                  "2  李四光  95.5  9\n"
@@ -50,7 +50,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "2  李四光  90.0  8\n"
                  "3  张三  60.0  3\n"},
         Scenario{"BadScoreAskedAgain", kBook, "3\n1\n1\nninety\n90 5\n",
-                 kByNum + "请输入修改的成绩：\n输入有误，请重新输入！\n" + kAsk + kDone,
+                 kByNum + "请输入修改的成绩：\n" + kBadScore + kAsk + kDone,
+                 std::nullopt,
+                 "1  张三  90.0  5\n"
+                 "2  李四光  70.5  2\n"
+                 "3  张三  60.0  3\n"},
+        // Each refusal names what is wanted: the way, the score, the time.
+        Scenario{"EachRefusalSaysWhatIsWanted", kBook, "3\nx\n1\n1\n85分\n90\n2024-01-01\n5\n",
+                 kWay + kBadWay + kByNum + "请输入修改的成绩：\n" + kBadScore + kAsk + kBadTime +
+                     "请输入修改成绩的时间：\n" + kDone,
                  std::nullopt,
                  "1  张三  90.0  5\n"
                  "2  李四光  70.5  2\n"

@@ -134,6 +134,34 @@ TEST(ControlBytesInNames, ShownReplacedOnAUtf8Console) {
                     ConsoleKind::utf8);
 }
 
+// The same in a book long enough for the fast reader, which finds the
+// control bytes as it reads: in the listing, and in the band report, which
+// keeps the line of a later band and writes it after the others.
+TEST(ControlBytesInNames, ShownReplacedInALongBook) {
+  std::string book;
+  std::string gbk_listing;
+  std::string utf8_listing;
+  std::string band90;
+  for (int i = 1; i <= 300; ++i) {
+    const std::string num = std::to_string(1000 + i);
+    if (i == 150) {
+      book += num + "  a\x1B[2Jb  70.0  7\n";
+      gbk_listing += "\t\t\t" + num + "\ta?[2Jb\t70.0\t7\n";
+      utf8_listing += "\t\t\t" + num + "\ta\uFFFD[2Jb\t70.0\t7\n";
+      continue;
+    }
+    book += num + "  张三  95.0  20221228\n";
+    gbk_listing += "\t\t\t" + num + "\t张三\t95.0\t20221228\n";
+    utf8_listing += "\t\t\t" + num + "\t张三\t95.0\t20221228\n";
+    band90 += "\t\t\t" + num + "张三95.020221228\n\n\n\t\t\t  90分以上学生的信息!\n";
+  }
+  check_scenario_on(Scenario{"Listing", book, "2\n", kHeading + gbk_listing}, ConsoleKind::gbk);
+  check_scenario_on(Scenario{"Listing", book, "2\n", kHeading + utf8_listing}, ConsoleKind::utf8);
+  check_scenario_on(Scenario{"BandReport", book, "5\n",
+                             band90 + "\t\t\t1150a?[2Jb70.07\n\n\n\t\t\t  60到79分学生的信息!\n"},
+                    ConsoleKind::gbk);
+}
+
 TEST(ControlBytesInNames, CopiedToOutDatAsTheyAre) {
   check_scenario(
       Scenario{"Modify", kControlBook, "3\n1\n1\n90\n5\n",

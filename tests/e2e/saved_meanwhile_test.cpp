@@ -186,34 +186,39 @@ TEST(SavedMeanwhile, WhileTheAddWaitsForTheLockOfTheOldFile) {
       << readable(dir.read("out.txt"));
 }
 
-// A modify reads out.txt again for out.dat once the answers are in, through
-// the file it opened first. out.txt rewritten in place meanwhile (the same
-// file, other bytes) is no longer the book the student was found in:
-// nothing is saved, and no temporary file stays; records added after the
-// bytes it read first are not read. Saved over by rename, the
-// open file is still the book it was, and out.dat is made from it.
-TEST(ChangedWhileModifyAsks, InPlaceNothingSavedByRenameTheFirstBook) {
+// A modify makes out.dat from out.txt as it is once the last answer is in:
+// records added meanwhile are in it, and a file saved over out.txt, by
+// rename or in place, is read in its place, so that replacing out.txt by
+// out.dat loses nothing. When that book no longer holds the student, or a
+// record of it cannot be read, nothing is saved, and no temporary file
+// stays.
+TEST(ChangedWhileModifyAsks, OutDatIsTheBookAsItIsAfterTheLastAnswer) {
   const std::string kBook = gbk("1  张三    85.0  1\n2  李四    70.5  2\n");
   const std::string kAsked =
       "输入1表示用学号修改,输入2表示用姓名修改！请选择:\n"
       "请输入修改成绩人的学号：请输入修改的成绩：\n";
   const std::string kTimeAsked = "请输入修改成绩的时间：\n";
+  const std::string kChanged = "1  张三  85.0  1\n2  李四  99.0  7\n";
   struct Change {
     const char* name;
-    std::string written;  // the new bytes of out.txt
+    std::optional<std::string> written;  // the new bytes of out.txt; nullopt: removed
     bool by_rename;
     std::optional<std::string> out_dat;  // nullopt: none made
   };
   const Change changes[] = {
-      {"SameSizeInPlace", gbk("1  张三    85.0  1\n2  李四    70.5  3\n"), false, std::nullopt},
-      {"LongerInPlace", gbk("1  张三    85.0  1\n2  李四    70.5  22\n"), false, std::nullopt},
-      // Bytes added after those it read first are another run's add, never
-      // read: out.dat holds the book as it was.
+      {"SameSizeInPlace", gbk("1  张三    85.0  1\n2  李四    70.5  3\n"), false,
+       as_written(gbk(kChanged))},
+      {"LongerInPlace", gbk("1  张三    85.0  1\n2  李四    70.5  22\n"), false,
+       as_written(gbk(kChanged))},
       {"AddedToMeanwhile", kBook + gbk("3  王五    60.0  3\n"), false,
-       as_written(gbk("1  张三  85.0  1\n2  李四  99.0  7\n"))},
+       as_written(gbk(kChanged + "3  王五  60.0  3\n"))},
       {"ShorterInPlace", gbk("1  张三    85.0  1\n"), false, std::nullopt},
-      {"SavedOverByRename", gbk("9  赵六    10.0  9\n"), true,
-       as_written(gbk("1  张三  85.0  1\n2  李四  99.0  7\n"))},
+      {"UnreadableInPlace", kBook + gbk("3  王五  x  3\n"), false, std::nullopt},
+      {"SavedOverByRename", gbk("9  赵六    10.0  9\n"), true, std::nullopt},
+      {"SavedOverByRenameWithTheStudent", gbk("9  赵六    10.0  9\n2  李四    1.0  1\n"), true,
+       as_written(gbk("9  赵六  10.0  9\n2  李四  99.0  7\n"))},
+      {"SavedOverByRenameInUtf8", "2  李四    1.0  1\n", true, as_written("2  李四  99.0  7\n")},
+      {"Removed", std::nullopt, true, std::nullopt},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
@@ -234,13 +239,13 @@ TEST(ChangedWhileModifyAsks, InPlaceNothingSavedByRenameTheFirstBook) {
       save_over(dir, c.written);
     } else {
       // Opened for writing and cut, as an editor that saves in place does.
-      std::ofstream(dir / "out.txt", std::ios::binary | std::ios::trunc) << c.written;
+      std::ofstream(dir / "out.txt", std::ios::binary | std::ios::trunc) << *c.written;
     }
     run.send("99\n7\n");
     RunResult r = run.wait();
     EXPECT_EQ(r.out,
               written_screen(kAsked + kTimeAsked +
-                             (c.out_dat ? "修改成功\n" : "无法写入 out.dat，修改未保存！\n")))
+                             (c.out_dat ? "修改成功\n" : "out.txt 已被其他程序改动，修改未保存！\n")))
         << readable(r.out);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(dir.exists("out.dat"), c.out_dat.has_value());

@@ -19,6 +19,13 @@ inline const std::string kScore = "输入学生的C语言成绩：";
 inline const std::string kTime = "输入添加成绩的时间：";
 inline const std::string kPrompts = kNum + kName + kScore + kTime;
 inline const std::string kBad = "输入有误，请重新输入！\n";
+// kBad and the line after it that names what is wanted.
+inline const std::string kBadNum =
+    kBad + "（学号是 -2147483648 到 2147483647 之间的整数，例如 1001）\n";
+inline const std::string kBadScore = kBad + "（成绩是数字，例如 85 或 85.5）\n";
+inline const std::string kBadTime =
+    kBad + "（时间是 -2147483648 到 2147483647 之间的整数，例如 20240101）\n";
+inline const std::string kBadWay = kBad + "（输入 1 或 2）\n";
 inline const std::string kUnsaveable = "姓名含有无法保存的字符，请重新输入！\n";
 // The add's record is not saved.
 inline const std::string kNotSaved = "无法写入 out.txt，记录未保存！\n";

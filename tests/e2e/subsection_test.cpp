@@ -1,5 +1,11 @@
 // The score-band report.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "e2e/scenario.h"
 #include "support/gbk.h"
@@ -95,6 +101,89 @@ TEST(SubsectionLargeBook, BandsReadAgainAreWhole) {
         << "the band report differs, " << r.out.size() << " bytes";
     EXPECT_EQ(r.status, 0);
   }
+}
+
+// A book of `records` short records, all named `name`, whose bands take
+// turns, and a last record in band `last_band`: written to `path` a piece
+// at a time, so that the test holds none of it.
+constexpr const char* kTurnScores[] = {"95", "85", "70", "10"};
+int turn_band(int i, int records, int last_band) { return i == records ? last_band : i % 4; }
+
+void write_turns_book(const std::filesystem::path& path, int records, int last_band,
+                      const std::string& name) {
+  std::ofstream out(path, std::ios::binary);
+  std::string piece;
+  for (int i = 1; i <= records; ++i) {
+    piece += std::to_string(i) + " " + name + " " + kTurnScores[turn_band(i, records, last_band)] +
+             " 1\n";
+    if (piece.size() >= (1 << 16) || i == records) {
+      out << piece;
+      piece.clear();
+    }
+  }
+  ASSERT_TRUE(out.good());
+}
+
+// The screen of the band report of that book, made in GBK as it goes: a
+// conversion of all of it at the end would take most of the test's time.
+std::string turns_screen(int records, int last_band, const std::string& name) {
+  const std::string headings[] = {gbk(kBand90), gbk(kBand80), gbk(kBand60), gbk(kBelow60)};
+  std::string bands[4];
+  for (int i = 1; i <= records; ++i) {
+    const int band = turn_band(i, records, last_band);
+    // block(), without the copies that make a million of them slow.
+    ((bands[band] += "\t\t\t") += std::to_string(i)) += name;
+    ((bands[band] += kTurnScores[band]) += ".01\n\n\n") += headings[band];
+  }
+  return as_written(gbk(start_screen()) + bands[0] + bands[1] + bands[2] + bands[3] +
+                    gbk(std::string(kBanner)));
+}
+
+// The last record of a book too large for one pass, in each band in turn:
+// whichever pass writes its band, it is there.
+TEST(SubsectionLargeBook, LastRecordShownInEveryBand) {
+  constexpr int kRecords = 1'000'000;
+  for (int last_band = 0; last_band < 4; ++last_band) {
+    SCOPED_TRACE("the last record in band " + std::to_string(last_band));
+    TempDir dir;
+    write_turns_book(dir / "out.txt", kRecords, last_band, "s");
+    RunResult r = run_gradebook(dir.path(), "5\n");
+    EXPECT_TRUE(r.out == turns_screen(kRecords, last_band, "s"))
+        << "the band report differs, " << r.out.size() << " bytes";
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+// The test process's resident set, which a run starts from: its peak is
+// at least that.
+long own_rss_kib() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// However large the book, the report keeps no more of it than its bound:
+// a book whose band lines alone take half as much again is reported
+// within it.
+TEST(SubsectionLargeBook, PeakMemoryWithinTheBound) {
+#ifdef GRADEBOOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers' own memory";
+#endif
+  if (!program_under_test().runner.empty()) GTEST_SKIP() << "peak memory of the runner";
+  constexpr int kRecords = 1'000'000;
+  constexpr long kBoundKiB = 16 << 10;
+  const std::string name = "abcdefgh";
+  TempDir dir;
+  write_turns_book(dir / "out.txt", kRecords, 0, name);
+  // What earlier tests freed goes back to the system before the run.
+  ::malloc_trim(0);
+  ASSERT_LT(own_rss_kib(), kBoundKiB / 2) << "the test process itself is too large to tell";
+  RunResult r = run_gradebook(dir.path(), "5\n");
+  EXPECT_LE(r.max_rss_kib, kBoundKiB) << "peak memory in KiB";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out == turns_screen(kRecords, 0, name))
+      << "the band report differs, " << r.out.size() << " bytes";
 }
 
 }  // namespace

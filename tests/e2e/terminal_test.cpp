@@ -1,11 +1,13 @@
 // The program in a real terminal (tmux) that speaks UTF-8, typed at as a
 // user types: the screen is cleared, each prompt shows before the program
 // waits, the menu reads and lines up, a record added in one run is listed
-// by the next, and rows pasted beyond the one operation never reach the
-// shell. On a bare terminal (a pty), what a terminal that cannot clear is
-// sent.
+// by the next, rows pasted beyond the one operation never reach the shell,
+// and an answer is edited with the arrow keys as in a shell, the terminal
+// given back as it was however the run ends or stops. On a bare terminal
+// (a pty), what a terminal that cannot clear is sent, and editing in GBK.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "e2e/scenario.h"
+#include "support/gbk.h"
 #include "support/program.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -103,6 +106,14 @@ class Tmux {
   void type_line(const std::string& text) {
     if (!text.empty()) run({"send-keys", "-l", text});
     run({"send-keys", "Enter"});
+  }
+  // Types `text` as it is.
+  void type(const std::string& text) { run({"send-keys", "-l", text}); }
+  // Presses keys by their tmux names: Left, Home, BSpace, DC (Delete), C-c, ...
+  void press(const std::vector<std::string>& keys) {
+    std::vector<std::string> args = {"send-keys"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    run(args);
   }
   // Pastes `text` at once, as a terminal's paste does: each line break as
   // the Enter key.
@@ -518,6 +529,304 @@ TEST(RealTerminal, WindowsWindowWaitsForEnterOnlyWhenAlone) {
       }
     }
   }
+}
+
+// --- Answers edited at the terminal, as in a shell ---
+
+// The lines of the screen from the one after the menu's choice line on,
+// up to the banner's first.
+std::vector<std::string> dialogue_lines(const std::vector<std::string>& screen) {
+  const std::size_t first = as_shown(start_screen()).size();
+  std::vector<std::string> lines;
+  for (std::size_t i = first; i < screen.size(); ++i) {
+    if (screen[i].find("■□■□") != std::string::npos) break;
+    lines.push_back(screen[i]);
+  }
+  return lines;
+}
+
+// A tmux window with the program started in it, waiting at the menu.
+struct EditingRun {
+  TempDir dir;
+  Tmux tmux{dir.path()};
+
+  // After `shell_first`, when given, has been typed to the shell.
+  bool start(const std::string& shell_first = "") {
+    if (!shell_back()) return false;
+    if (!shell_first.empty()) tmux.type_line(shell_first);
+    tmux.type_line(typed_command());
+    return tmux.wait_for_text("请输入您接下来想进行的操作");
+  }
+  // The add chosen, at its first prompt.
+  bool start_adding(const std::string& shell_first = "") {
+    if (!start(shell_first)) return false;
+    tmux.type_line("1");
+    return tmux.wait_for_text("输入学生的学号：");
+  }
+  // Once the run has ended: out.txt, and the dialogue's lines on the screen.
+  void expect_after_run(const std::string& out_txt, const std::vector<std::string>& lines) {
+    ASSERT_TRUE(shell_back()) << tmux.screen_text();
+    EXPECT_EQ(dir.read("out.txt"), out_txt);
+    EXPECT_EQ(dialogue_lines(tmux.screen()), lines) << tmux.screen_text();
+  }
+  // What `stty -g` says now, typed to the shell; saved as `name`.
+  std::string terminal_mode(const std::string& name) {
+    tmux.type_line("stty -g > " + name);
+    tmux.wait_for([&] { return dir.exists(name) && !dir.read(name).empty(); });
+    return dir.read(name);
+  }
+  bool shell_back() {
+    return tmux.wait_for([&] { return tmux.foreground_command() == "sh"; });
+  }
+  // The cursor once it stands at column `x` (from 0) of screen row `y`.
+  bool cursor_at(int x, int y) {
+    const std::string want = std::to_string(x) + "," + std::to_string(y);
+    return tmux.wait_for([&] { return tmux.cursor() == want; });
+  }
+};
+
+bool can_edit_in_tmux() {
+  return tmux_installed() && !testing_windows_build() && utf8_locale_installed();
+}
+constexpr const char* kNoEditing =
+    "a Linux build in tmux with a UTF-8 locale (the Windows console edits lines itself)";
+
+// The menu's choice line holds the choice; the dialogue starts on the next,
+// screen row 15 (from 0).
+constexpr int kFirstDialogueRow = 15;
+
+TEST(LineEditing, ArrowsHomeEndBackspaceAndDeleteInANumberAndAName) {
+  if (!can_edit_in_tmux()) GTEST_SKIP() << kNoEditing;
+  EditingRun run;
+  ASSERT_TRUE(run.start_adding()) << run.tmux.screen_text();
+  Tmux& t = run.tmux;
+  // 1201, back to after the 1, the 2 deleted, a 0 put in, the last 1 typed again.
+  t.type("1201");
+  t.press({"Left", "Left", "Left", "DC"});
+  t.type("0");
+  ASSERT_TRUE(run.cursor_at(16 + 2, kFirstDialogueRow)) << "after 10 of 1001: " << t.cursor();
+  t.press({"End", "BSpace"});
+  t.type("1");
+  t.press({"Enter"});
+  ASSERT_TRUE(t.wait_for_text("输入学生的姓名：")) << t.screen_text();
+  // 张三, 李 put in between, 张 deleted from the start, 三 taken back, 四 typed, 张 put first.
+  t.type("张三");
+  t.press({"Left"});
+  t.type("李");
+  ASSERT_TRUE(run.cursor_at(16 + 4, kFirstDialogueRow + 1)) << "after 张李: " << t.cursor();
+  t.press({"Home", "DC", "End", "BSpace"});
+  t.type("四");
+  t.press({"Home"});
+  t.type("张");
+  ASSERT_TRUE(run.cursor_at(16 + 2, kFirstDialogueRow + 1)) << "after the first 张: " << t.cursor();
+  t.press({"Right"});
+  ASSERT_TRUE(run.cursor_at(16 + 4, kFirstDialogueRow + 1)) << "after 李: " << t.cursor();
+  t.press({"Enter"});
+  ASSERT_TRUE(t.wait_for_text("输入学生的C语言成绩：")) << t.screen_text();
+  t.type("5");
+  t.press({"C-a"});
+  t.type("8");
+  t.press({"C-e", "Enter"});
+  ASSERT_TRUE(t.wait_for_text("输入添加成绩的时间：")) << t.screen_text();
+  t.type_line("20240101");
+  t.type_line("");  // the pause
+  run.expect_after_run("1001  \xD5\xC5\xC0\xEE\xCB\xC4  85.0  20240101\n",  // 张李四
+                       {
+                           "输入学生的学号：1001",
+                           "输入学生的姓名：张李四",
+                           "输入学生的C语言成绩：85",
+                           "输入添加成绩的时间：20240101",
+                           "",
+                       });
+}
+
+// An answer longer than the terminal's 120 columns wraps; a character put
+// in on the first line and one changed on the second land where they look.
+TEST(LineEditing, AnswerLongerThanTheLine) {
+  if (!can_edit_in_tmux()) GTEST_SKIP() << kNoEditing;
+  EditingRun run;
+  ASSERT_TRUE(run.start_adding()) << run.tmux.screen_text();
+  Tmux& t = run.tmux;
+  // 16 + 4 + 110 columns: 张 stands at column 10 of the second line.
+  t.type("1001" + std::string(110, ' ') + "张四 85 20240101");
+  ASSERT_TRUE(run.cursor_at(10 + 4 + 12, kFirstDialogueRow + 1)) << t.cursor();
+  t.press({"Home"});
+  ASSERT_TRUE(run.cursor_at(16, kFirstDialogueRow)) << t.cursor();
+  t.type("0");  // 01001 is still 1001, and one column more
+  t.press({"End"});
+  for (int i = 0; i < 12; ++i) t.press({"Left"});
+  ASSERT_TRUE(run.cursor_at(11 + 4, kFirstDialogueRow + 1)) << "after 四: " << t.cursor();
+  t.press({"BSpace"});
+  t.type("三");
+  t.press({"Enter"});
+  t.type_line("");  // the pause
+  run.expect_after_run("1001  \xD5\xC5\xC8\xFD  85.0  20240101\n",
+                       {
+                           "输入学生的学号：01001",
+                           std::string(11, ' ') + "张三 85 20240101",
+                           "输入学生的姓名：输入学生的C语言成绩：输入添加成绩的时间：",
+                       });
+}
+
+// A paste is typed keys: each row is drawn after the prompt that takes it,
+// and the rows beyond the operation are counted as ever.
+TEST(LineEditing, PasteOfSeveralRows) {
+  if (!can_edit_in_tmux()) GTEST_SKIP() << kNoEditing;
+  EditingRun run;
+  ASSERT_TRUE(run.start()) << run.tmux.screen_text();
+  Tmux& t = run.tmux;
+  t.paste("1\n1001 张三\n85\n20240101\n\nextra row\n");
+  run.expect_after_run("1001  \xD5\xC5\xC8\xFD  85.0  20240101\n",
+                       {
+                           "输入学生的学号：1001 张三",
+                           "输入学生的姓名：输入学生的C语言成绩：85",
+                           "输入添加成绩的时间：20240101",
+                           "",
+                           "另有 1 行输入未使用：每次运行只做一项操作。",
+                       });
+  EXPECT_EQ(t.screen()[kFirstDialogueRow - 1], std::string(50, ' ') + "1") << t.screen_text();
+}
+
+// Ctrl-D: nothing on an answer that is not empty, the end of input on one
+// that is, which breaks the add off with nothing saved.
+TEST(LineEditing, CtrlDOnAnAnswerAndOnAnEmptyOne) {
+  if (!can_edit_in_tmux()) GTEST_SKIP() << kNoEditing;
+  EditingRun run;
+  ASSERT_TRUE(run.start_adding()) << run.tmux.screen_text();
+  Tmux& t = run.tmux;
+  t.type("12");
+  t.press({"C-d"});
+  t.type("3");
+  t.press({"Enter"});
+  ASSERT_TRUE(t.wait_for_text("输入学生的姓名：")) << t.screen_text();
+  t.press({"C-d"});
+  run.expect_after_run("", {"输入学生的学号：123", "输入学生的姓名："});
+}
+
+// Ctrl-C at a question ends the run as ever, and the terminal is in the
+// mode it had before (sh, unlike a shell with line editing, sets none of
+// its own).
+TEST(LineEditing, CtrlCGivesTheTerminalBack) {
+  if (!can_edit_in_tmux()) GTEST_SKIP() << kNoEditing;
+  EditingRun run;
+  ASSERT_TRUE(run.start_adding("stty -g > before")) << run.tmux.screen_text();
+  run.tmux.type("12");
+  ASSERT_TRUE(run.cursor_at(16 + 2, kFirstDialogueRow)) << run.tmux.cursor();
+  run.tmux.press({"C-c"});
+  ASSERT_TRUE(run.shell_back()) << run.tmux.screen_text();
+  EXPECT_EQ(run.dir.read("out.txt"), "");
+  // Ended there, as ever: no banner.
+  EXPECT_EQ(run.tmux.screen_text().find("程序已结束"), std::string::npos) << run.tmux.screen_text();
+  EXPECT_EQ(run.terminal_mode("after"), run.dir.read("before"));
+}
+
+// Ctrl-Z gives the terminal back while the run is stopped; after fg the
+// answer is drawn again after its prompt and goes on being edited.
+TEST(LineEditing, CtrlZThenFg) {
+  if (!can_edit_in_tmux()) GTEST_SKIP() << kNoEditing;
+  EditingRun run;
+  // sh with job control, as an interactive shell has.
+  ASSERT_TRUE(run.start_adding("set -m; stty -g > before")) << run.tmux.screen_text();
+  Tmux& t = run.tmux;
+  t.type_line("1");
+  ASSERT_TRUE(t.wait_for_text("输入学生的姓名：")) << t.screen_text();
+  t.type("张三");
+  t.press({"Left"});
+  // Ctrl-Z drops the keys that the run has not read yet.
+  ASSERT_TRUE(run.cursor_at(16 + 2, kFirstDialogueRow + 1)) << t.cursor();
+  t.press({"C-z"});
+  ASSERT_TRUE(run.shell_back()) << t.screen_text();
+  EXPECT_EQ(run.terminal_mode("stopped"), run.dir.read("before"));
+  // The shell's word on the stop stands where the cursor stood, after 张;
+  // then its fg, the command's name, and the prompt and the answer again.
+  t.type_line("fg");
+  ASSERT_TRUE(t.wait_for([&] {
+    std::vector<std::string> lines = t.screen();
+    return std::find(lines.begin(), lines.end(), "输入学生的姓名：张三") != lines.end();
+  })) << "drawn again:\n"
+      << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return t.cursor().starts_with("18,"); })) << t.cursor();
+  t.type("李");
+  t.press({"Enter"});
+  ASSERT_TRUE(t.wait_for_text("输入学生的C语言成绩：")) << t.screen_text();
+  t.type_line("85 1");
+  t.type_line("");
+  ASSERT_TRUE(run.shell_back()) << t.screen_text();
+  EXPECT_EQ(run.dir.read("out.txt"), "1  \xD5\xC5\xC0\xEE\xC8\xFD  85.0  1\n");  // 张李三
+  std::vector<std::string> lines = t.screen();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "输入学生的姓名：张李三"), lines.end())
+      << t.screen_text();
+  EXPECT_EQ(run.terminal_mode("after"), run.dir.read("before"));
+}
+
+// A terminal of its own (a pty) speaking GBK: keys as raw bytes, each sent
+// once the program waits for it; a GBK character is one character to the
+// arrows, Backspace and Delete (the terminal's own Backspace takes one
+// byte of it).
+TEST(LineEditing, GbkTerminalEditsWholeCharacters) {
+  if (testing_windows_build()) GTEST_SKIP() << kNoEditing;
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_TRUE(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+  const std::string slave = ptsname(master);
+  std::vector<std::string> command = program_under_test().command();
+  std::vector<char*> argv;
+  for (std::string& arg : command) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  TempDir dir;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setsid();
+    int fd = open(slave.c_str(), O_RDWR);
+    if (fd < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+    for (int std_fd = 0; std_fd <= 2; ++std_fd) dup2(fd, std_fd);
+    setenv("LC_ALL", "zz_ZZ.GBK", 1);  // not installed: its name decides
+    setenv("TERM", "xterm", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  std::string out;
+  // Waits until what the run wrote holds `text` (at its end, with `at_end`);
+  // false once the run ends or after kPatience.
+  auto shows = [&](const std::string& text, bool at_end = true) {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (at_end ? out.ends_with(text) : out.find(text) != std::string::npos) return true;
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) return false;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    return false;
+  };
+  auto send = [&](const std::string& keys) {
+    ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  };
+  const std::string left = "\x1b[D", home = "\x1b[H", del = "\x1b[3~", backspace = "\x7f";
+  ASSERT_TRUE(shows(gbk("\t\t\t\t\t\t  "))) << readable(out);
+  send("1\r");
+  ASSERT_TRUE(shows(gbk("输入学生的学号："))) << readable(out);
+  // 1201, back to after the 1, the 2 deleted, a 0 put in, the last 1 typed again.
+  send("1201" + left + left + left + del + "0\x1b[F" + backspace + "1\r");
+  ASSERT_TRUE(shows(gbk("输入学生的姓名："))) << readable(out);
+  // 张三, 李 put in before 三, 张 deleted, 四 put in after 李, 三 taken back: 李四.
+  send(gbk("张三") + left + gbk("李"));
+  ASSERT_TRUE(shows(gbk("张李三"), false)) << readable(out);
+  send(home + del);
+  ASSERT_TRUE(shows("\x1b[J" + gbk("李三"), false)) << readable(out);
+  send("\x1b[C" + gbk("四") + "\x1b[F" + backspace + "\r");
+  ASSERT_TRUE(shows(gbk("输入学生的C语言成绩："))) << readable(out);
+  send("85\r");
+  ASSERT_TRUE(shows(gbk("输入添加成绩的时间："))) << readable(out);
+  send("1\r\r");
+  ASSERT_TRUE(shows(gbk("程序已结束"), false)) << readable(out);
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(dir.read("out.txt"), gbk("1001  李四  85.0  1\n"));
 }
 
 }  // namespace

@@ -124,6 +124,21 @@ std::string lone_name(int surrogates) {
   return name + "a";
 }
 
+// Code units at the edges of the decoder's classes: a Chinese character
+// whose low byte is 00 as the ninth unit after eight ASCII ones (where the
+// copy of ASCII many units at a time stops), U+0800 (the first of three
+// UTF-8 bytes) and a delete after a Chinese character (the last ASCII unit).
+const std::string kEdgeBook =
+    "1\t张abcdefgh一x\t95\t1\r\n"
+    "2\ta\u0800b\t85\t2\r\n"
+    "3\t一\x7F"
+    "c\t70\t3\r\n";
+const std::string kEdgeChanged =
+    "1  张abcdefgh一x  95.0  1\n"
+    "2  a\u0800b  85.0  2\n"
+    "3  一\x7F"
+    "c  60.0  9\n";
+
 std::vector<Case> cases() {
   return {
       {"Add", kExcelBook, "1\n1004 赵 77 20240104\n\n", kPrompts, "1004  赵    77.0  20240104\n"},
@@ -178,6 +193,18 @@ std::vector<Case> cases() {
            kMark + "y70.08\n"},
       {"NameOfUnpairedSurrogatesWithinTheLimit", "1\t" + lone_name(15) + "\t1\t1\r\n", "2\n",
        "\t\t\t全部的学生信息：\n\t\t\t1\t" + replaced(lone_name(15), kLone, kMark) + "\t1.0\t1\n"},
+      // Each edge unit is one character: shown as itself or as one mark,
+      // found as typed, copied to out.dat as it was.
+      {"EdgeUnitsListed", kEdgeBook, "2\n",
+       "\t\t\t全部的学生信息：\n\t\t\t1\t张abcdefgh一x\t95.0\t1\n\t\t\t2\ta" + kMark +
+           "b\t85.0\t2\n\t\t\t3\t一" + kMark + "c\t70.0\t3\n"},
+      {"EdgeUnitsLookedUpByName", kEdgeBook, "4\n2\n张abcdefgh一x\n",
+       "输入1表示用学号查询，输入2表示用姓名查询！请选择：\n请输入查询的姓名："
+       "1张abcdefgh一x95.01\n"},
+      {"EdgeUnitsCopied", kEdgeBook, "3\n1\n3\n60\n9\n",
+       "输入1表示用学号修改,输入2表示用姓名修改！请选择:\n请输入修改成绩人的学号："
+       "请输入修改的成绩：\n请输入修改成绩的时间：\n修改成功\n",
+       "", kEdgeChanged},
       {"NameOfUnpairedSurrogatesBeyondTheLimit", "1\t" + lone_name(16) + "\t1\t1\r\n", "2\n",
        "\t\t\t全部的学生信息：\nout.txt 第1条记录无法读取，之后的内容已忽略！\n" + kRecordForm},
   };

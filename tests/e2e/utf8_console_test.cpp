@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kRefusedThenOk, "1  ok    1.0  1\n"},
         Scenario{"LoneContinuationByte", "", "1\n1\n\x80\nok 1 1\n\n", kRefusedThenOk,
                  "1  ok    1.0  1\n"},
-        Scenario{"OverlongForm", "", "1\n1\n\xC0\xAF\nok 1 1\n\n", kRefusedThenOk,
+        // C0 80 rather than C0 AF, which piped in is GBK's 蜡 (answers_file_test).
+        Scenario{"OverlongForm", "", "1\n1\n\xC0\x80\nok 1 1\n\n", kRefusedThenOk,
                  "1  ok    1.0  1\n"},
         Scenario{"Surrogate", "", "1\n1\n\xED\xA0\x80\nok 1 1\n\n", kRefusedThenOk,
                  "1  ok    1.0  1\n"},
@@ -93,9 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Elsewhere, UnconvertibleInput,
     testing::Values(Scenario{"EmojiAsNumber", "", "1\n\U0001F600\n1 a 1 1\n\n",
-                             kNum + kBad + kPrompts, "1  a     1.0  1\n"},
+                             kNum + kBadNum + kPrompts, "1  a     1.0  1\n"},
                     Scenario{"InvalidByteAsScore", "", "1\n1 a \xFF\n1 1\n\n",
-                             kNum + kName + kScore + kBad + kScore + kTime, "1  a     1.0  1\n"},
+                             kNum + kName + kScore + kBadScore + kScore + kTime,
+                             "1  a     1.0  1\n"},
                     Scenario{"EmojiAsChoice", std::nullopt, "\U0001F600\n0\n", kAskAgain},
                     Scenario{"EmojiAtThePause", "", "1\n1 a 1 1\n\U0001F600\n", kPrompts,
                              "1  a     1.0  1\n"}),

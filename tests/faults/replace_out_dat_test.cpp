@@ -1,7 +1,9 @@
 // out.dat is replaced as a whole: its new bytes reach the disk before the
 // rename makes them the file, the rename reaches the disk too, a signal
 // that interrupts a read or a write changes nothing, and the file keeps
-// the permissions it had.
+// the permissions it had (a first one gets those of the user's umask). A
+// book rewritten in place while it is read is never copied, nor shown in
+// the band report, as a mix of two books.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,9 +11,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -162,6 +166,33 @@ TEST(ReplacedOutDat, InterruptedReadsAndWritesAreMadeAgain) {
   }
 }
 
+// Once the modify `first` (of kBook by kChange, traced to `log`) has made
+// its temporary file and `settle` has passed, a second modify by `input`
+// runs to its end; then both say the change is saved, and out.dat is the
+// first's, renamed last.
+void modify_beside(const TempDir& dir, RunningProgram& first, const fs::path& log,
+                   std::chrono::milliseconds settle, const std::string& input) {
+  auto temp_exists = [&] {
+    for (const std::string& name : entries(dir.path())) {
+      if (name.starts_with(".out.dat.")) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 1000 && !temp_exists() && !first.finished(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(temp_exists()) << "the first modify made no temporary file";
+  std::this_thread::sleep_for(settle);
+  RunResult second = run_gradebook(dir.path(), input);
+  RunResult one = first.wait();
+  fs::remove(log);
+  const std::string saved = gbk(whole_screen(kModifyByNumber + "修改成功\n"));
+  EXPECT_EQ(second.out, saved) << readable(second.out);
+  EXPECT_EQ(one.out, saved) << readable(one.out);
+  EXPECT_EQ(dir.read("out.dat"), "1  a  1.0  1\n2  b  60.0  6\n");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+}
+
 // Between the close of its temporary file and the rename, a modify still
 // holds the file's lock: another modify starting then, which removes the
 // leftovers of killed runs, leaves it alone, and both changes are saved.
@@ -175,26 +206,34 @@ TEST(ReplacedOutDat, SecondModifyDuringTheRenameLeavesTheFirstsFile) {
   RunningProgram first(dir.path(), kChange,
                        under_strace(log, {"-e", "trace=rename,renameat,renameat2", "-e",
                                           "inject=rename,renameat,renameat2:delay_enter=2000000"}));
-  auto temp_exists = [&] {
-    for (const std::string& name : entries(dir.path())) {
-      if (name.starts_with(".out.dat.")) return true;
-    }
-    return false;
-  };
-  for (int i = 0; i < 1000 && !temp_exists() && !first.finished(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(temp_exists()) << "the first modify made no temporary file";
   // Well past its write, sync and close, well before the rename goes on.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  RunResult second = run_gradebook(dir.path(), kChange);
-  RunResult one = first.wait();
-  fs::remove(log);
-  const std::string saved = gbk(whole_screen(kModifyByNumber + "修改成功\n"));
-  EXPECT_EQ(second.out, saved) << readable(second.out);
-  EXPECT_EQ(one.out, saved) << readable(one.out);
-  EXPECT_EQ(dir.read("out.dat"), "1  a  1.0  1\n2  b  60.0  6\n");
-  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+  modify_beside(dir, first, log, std::chrono::milliseconds(500), kChange);
+}
+
+// A modify's temporary file taken by another run's removal of leftovers
+// before the modify holds it: the modify makes another and its change is
+// still saved. The first modify stops for two seconds as its temporary
+// file is made; a second modify, of another record, starts then.
+TEST(ReplacedOutDat, TemporaryFileRemovedByAnotherRunStillSavesTheChange) {
+  SKIP_UNLESS_TRACEABLE();
+  TempDir dir;
+  dir.write("out.txt", kBook);
+  // Which of the modify's openat calls makes its temporary file: a run
+  // traced as the one below is, the same calls before it.
+  TracedRun dry = traced_modify(dir, {"-e", "trace=openat"});
+  ASSERT_EQ(dry.run.status, 0) << dry.run.err;
+  std::size_t creation = find_call(dry.calls, [](const std::string& c) {
+    return c.find("/.out.dat.") != std::string::npos && c.find("O_CREAT") != std::string::npos;
+  });
+  ASSERT_LT(creation, dry.calls.size()) << "no temporary file made:\n" << dry.all;
+  fs::remove(dir / "out.dat");
+
+  const fs::path log = dir.path().string() + ".strace";
+  const std::string when = std::to_string(creation + 1);
+  RunningProgram first(dir.path(), kChange,
+                       under_strace(log, {"-e", "trace=openat", "-e",
+                                          "inject=openat:delay_exit=2000000:when=" + when}));
+  modify_beside(dir, first, log, std::chrono::milliseconds(0), "3\n1\n1\n70\n7\n");
 }
 
 TEST(ReplacedOutDat, KeepsThePermissionsOfTheOldOne) {
@@ -209,6 +248,137 @@ TEST(ReplacedOutDat, KeepsThePermissionsOfTheOldOne) {
     EXPECT_EQ(fs::status(dir / "out.dat").permissions() & fs::perms::all, mode)
         << std::oct << static_cast<unsigned>(mode);
   }
+}
+
+// A first out.dat gets the mode a new file gets from the user's umask, as
+// any program's would: private under 077.
+TEST(ReplacedOutDat, FirstOneFollowsTheUmask) {
+  for (mode_t mask : {mode_t{077}, mode_t{027}, mode_t{022}}) {
+    TempDir dir;
+    dir.write("out.txt", kBook);
+    // The run inherits it.
+    const mode_t before = ::umask(mask);
+    RunResult r = run_gradebook(dir.path(), kChange);
+    ::umask(before);
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(dir.read("out.dat"), as_written("1  a  1.0  1\n2  b  60.0  6\n"));
+    EXPECT_EQ(fs::status(dir / "out.dat").permissions() & fs::perms::all, fs::perms(0666 & ~mask))
+        << "umask " << std::oct << mask;
+  }
+}
+
+// Runs `input` under strace with every read and lseek of out.txt logged,
+// the `nth` of `delayed` (read or lseek) held up for three seconds; calls
+// `meanwhile` once `ready` holds for the log's lines so far.
+RunResult held_up(const TempDir& dir, const std::string& input, const std::string& delayed,
+                  int nth, const std::function<bool(const std::vector<std::string>&)>& ready,
+                  const std::function<void()>& meanwhile) {
+  const fs::path log = dir.path().string() + ".strace";
+  const std::string out_txt = (fs::canonical(dir.path()) / "out.txt").string();
+  RunningProgram run(dir.path(), input,
+                     under_strace(log, {"-P", out_txt, "-e", "trace=openat,read,lseek", "-e",
+                                        "inject=" + delayed + ":delay_enter=3000000:when=" +
+                                            std::to_string(nth)}));
+  bool done = false;
+  for (int i = 0; i < 2000 && !done && !run.finished(); ++i) {
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (ready(lines)) {
+      meanwhile();
+      done = true;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  RunResult r = run.wait();
+  fs::remove(log);
+  EXPECT_TRUE(done) << "the program never came to the held-up call";
+  return r;
+}
+
+std::size_t count_calls(const std::vector<std::string>& lines, std::string_view call) {
+  std::size_t n = 0;
+  for (const std::string& line : lines) n += line.find(std::string(call) + "(") != std::string::npos;
+  return n;
+}
+
+// In a run of `input` on `book` that changes nothing, the reads of out.txt
+// before the `nth` call of `marker` on it; 0 if it never comes.
+std::size_t reads_until(const std::string& book, const std::string& input,
+                        std::string_view marker, std::size_t nth) {
+  TempDir dir;
+  dir.write("out.txt", book);
+  const fs::path log = dir.path().string() + ".strace";
+  RunningProgram(dir.path(), input, under_strace(log, {"-e", "trace=openat,read,lseek"})).wait();
+  std::ifstream in(log);
+  std::size_t reads = 0;
+  std::size_t seen = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("out.txt") == std::string::npos) continue;
+    if (line.find(marker) != std::string::npos && ++seen == nth) break;
+    reads += line.find("read(") != std::string::npos;
+  }
+  fs::remove(log);
+  return seen == nth ? reads : 0;
+}
+
+std::string numbered_book(std::size_t records, const char* score, const char* time) {
+  std::string book;
+  for (std::size_t i = 1; i <= records; ++i) {
+    book += std::to_string(i) + "  a     " + score + "  " + time + "\n";
+  }
+  return book;
+}
+
+// out.txt rewritten in place between the modify's reads of it for out.dat
+// (its first block read, the rest not yet): no out.dat is made of the two
+// books, and the user is told that out.txt changed.
+TEST(RewrittenWhileRead, ModifyMakesNoOutDatOfTwoBooks) {
+  SKIP_UNLESS_TRACEABLE();
+  TempDir dir;
+  const std::string before = numbered_book(12000, "50.0", "1");
+  const std::string after = numbered_book(12000, "50.0", "2");
+  dir.write("out.txt", before);
+  dir.write("out.dat", "earlier\n");
+  // The reads before the modify opens out.txt anew for out.dat.
+  const std::size_t reads_before = reads_until(before, "3\n1\n1\n60\n6\n", "openat(", 2);
+  ASSERT_GT(reads_before, 0u);
+  RunResult r = held_up(
+      dir, "3\n1\n1\n60\n6\n", "read", static_cast<int>(reads_before + 2),
+      [&](const std::vector<std::string>& lines) {
+        return count_calls(lines, "read") >= reads_before + 1;
+      },
+      [&] { std::ofstream(dir / "out.txt", std::ios::binary | std::ios::trunc) << after; });
+  EXPECT_EQ(r.out, gbk(whole_screen(kModifyByNumber + "out.txt 已被其他程序改动，修改未保存！\n")))
+      << readable(r.out);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("out.dat"), "earlier\n");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.dat", "out.txt"}));
+}
+
+// A band report that reads a large book twice, the book rewritten in place
+// between its passes: the second pass shows nothing of the new book, and
+// the report ends with a line that says why.
+TEST(RewrittenWhileRead, BandReportShowsNoMixOfTwoBooks) {
+  SKIP_UNLESS_TRACEABLE();
+  TempDir dir;
+  // Too many lines of one band to keep: the first pass shows none, the
+  // second shows them as it reads them.
+  const std::string before = numbered_book(800000, "95.0", "1");
+  const std::string after = numbered_book(800000, "95.0", "2");
+  dir.write("out.txt", before);
+  const std::size_t reads_before = reads_until(before, "5\n", "lseek(", 1);
+  ASSERT_GT(reads_before, 0u);
+  RunResult r = held_up(
+      dir, "5\n", "lseek", 1,
+      [&](const std::vector<std::string>& lines) {
+        return count_calls(lines, "read") >= reads_before;
+      },
+      [&] { std::ofstream(dir / "out.txt", std::ios::binary | std::ios::trunc) << after; });
+  EXPECT_EQ(r.out, gbk(whole_screen("out.txt 在显示时被其他程序改动，后面的分段未显示！\n")))
+      << readable(r.out.substr(0, 2000));
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // out.dat a symbolic link (to a shared or USB folder): the file it names

@@ -66,7 +66,6 @@ std::string shown(FileEncoding encoding, Console& con, const std::vector<Name>& 
     EXPECT_EQ(n.bytes.find('?'), std::string::npos) << n.what;
     records.push_back(make_student(7, n.bytes, n.score, 3));
   }
-  console_names.show(records.data(), records.size());
   std::string lines;
   for (const student& s : records) {
     char line[ConsoleNames::kLineRoom];
@@ -183,7 +182,6 @@ TEST(ConsoleNamesOnUtf8Console, RecordsPassedByLeaveTheOthersLinesAsAlone) {
     ConsoleNames names(FileForm{FileEncoding::gbk, false}, together);
     std::vector<student> records;
     for (const Name& n : batch) records.push_back(make_student(7, n.bytes, n.score, 3));
-    names.show(records.data(), records.size());
     std::string lines;
     for (const student& s : records) {
       if (std::isnan(s.score())) continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "text/byte_scan.h"
+#include "text/control_bytes.h"
 #include "records/number_text.h"
 #include "records/record_parsers.h"
 #include "support/gbk.h"
@@ -56,23 +57,22 @@ Outcome read_general(std::string_view text) {
 }
 
 // As the reader goes: runs of plain records, the general reader between.
-// With `with_tokens`, as the readers take them: a canonical record's
-// number, score and time are then its tokens, converted when the
-// comparison asks for its values.
-Outcome read_fast(std::string_view text, bool with_tokens) {
+// A canonical record's number, score and time are its tokens, converted
+// when the comparison asks for its values.
+Outcome read_fast(std::string_view text) {
   Outcome o;
   std::size_t pos = 0;
   std::vector<student> batch(64);
   while (true) {
     std::size_t used = 0;
     std::size_t n =
-        parse_plain_records(text.substr(pos), batch.data(), batch.size(), used, with_tokens);
+        parse_plain_records(text.substr(pos), batch.data(), batch.size(), used);
     if (n == 0) {
       if (!general_step(text, pos, o)) return o;
       o.tokens.resize(o.records.size());
       continue;
     }
-    for (std::size_t i = 0; i < n && with_tokens; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       const student& t = batch[i];
       o.tokens.push_back({t.band(), t.canonical(),
                           std::string(t.token(student::kScore)) + " " +
@@ -100,10 +100,11 @@ std::string printed(const student& s) {
   return std::string(b, put_int(p, s.time()));
 }
 
-void expect_same_reading(const std::string& text) {
-  Outcome want = read_general(text);
-  for (bool with_tokens : {false, true}) {
-    Outcome got = read_fast(text, with_tokens);
+void expect_same_reading(const std::string& plain) {
+  for (bool wide : {false, true}) {
+    const std::string text = wide ? widened(plain) : plain;
+    Outcome want = read_general(text);
+    Outcome got = read_fast(text);
     ASSERT_EQ(got.records.size(), want.records.size()) << readable(text);
     EXPECT_EQ(got.last, want.last) << readable(text);
     for (std::size_t i = 0; i < want.records.size(); ++i) {
@@ -116,7 +117,7 @@ void expect_same_reading(const std::string& text) {
       if (got.ends[i] != 0) {
         ASSERT_EQ(got.ends[i], want.ends[i]) << "record " << i;
       }
-      if (!with_tokens || got.tokens[i].score_time.empty()) continue;
+      if (got.tokens[i].score_time.empty()) continue;
       const Outcome::Tokens& t = got.tokens[i];
       ASSERT_EQ(t.band, band_of(w.score())) << "record " << i << " of " << readable(text);
       // Canonical tokens are what the formats print for the values.
@@ -289,21 +290,22 @@ TEST(FastReader, DamagedRecordsReadAlike) {
   }
 }
 
-// The fast reader looks at no byte past the end of its text.
+// The fast reader looks at no byte past the end of its text, whether it
+// takes a record's tokens as they are or converts them.
 TEST(FastReader, StaysInsideItsText) {
-  const std::string line = "20243136  Anna  67.8  20200607\n";
-  for (std::size_t size = 0; size <= 200; ++size) {
-    std::string text;
-    while (text.size() < size) text += line;
-    text.resize(size);
-    // An exact heap allocation, so that a sanitizer sees any overrun.
-    std::unique_ptr<char[]> exact(new char[size + 1]);
-    std::memcpy(exact.get(), text.data(), size);
-    std::vector<student> out(16);
-    for (bool with_tokens : {false, true}) {
+  for (const std::string line :
+       {"20243136  Anna  67.8  20200607\n", "20243136  Anna  67.85  0200607\n"}) {
+    for (std::size_t size = 0; size <= 200; ++size) {
+      std::string text;
+      while (text.size() < size) text += line;
+      text.resize(size);
+      // An exact heap allocation, so that a sanitizer sees any overrun.
+      std::unique_ptr<char[]> exact(new char[size + 1]);
+      std::memcpy(exact.get(), text.data(), size);
+      std::vector<student> out(16);
       std::size_t used = 0;
-      std::size_t n = parse_plain_records(std::string_view(exact.get(), size), out.data(),
-                                          out.size(), used, with_tokens);
+      std::size_t n =
+          parse_plain_records(std::string_view(exact.get(), size), out.data(), out.size(), used);
       EXPECT_LE(used, size);
       EXPECT_EQ(used, n * (line.size() - 1) + (n > 0 ? n - 1 : 0)) << size;
     }
@@ -320,19 +322,24 @@ TEST(FastReader, ClassifiesBytesAsThePortableWay) {
     char bytes[64];
     for (char& b : bytes) {
       b = rng() % 2 ? common[rng() % sizeof common] : static_cast<char>(rng());
+      // Half the chunks without NUL, so that a control byte is seen alone.
+      if (round % 2 == 0 && b == '\0') b = ' ';
     }
     // Byte by byte, as the general reader sees them.
     byte_scan::ByteClasses each;
     for (unsigned i = 0; i < 64; ++i) {
+      each.odd |= std::uint64_t{bytes[i] == '\0' ||
+                                (is_unshowable(bytes[i]) && !is_file_space(bytes[i]))}
+                  << i;
       each.space |= std::uint64_t{is_file_space(bytes[i])} << i;
-      each.nul |= std::uint64_t{bytes[i] == '\0'} << i;
       each.digit |= std::uint64_t{bytes[i] >= '0' && bytes[i] <= '9'} << i;
     }
     for (byte_scan::ByteClasses way :
          {byte_scan::classify(bytes), byte_scan::portable::classify(bytes)}) {
       ASSERT_EQ(way.space, each.space);
-      ASSERT_EQ(way.nul, each.nul);
       ASSERT_EQ(way.digit, each.digit);
+      // Only whether there is one.
+      ASSERT_EQ(way.odd != 0, each.odd != 0);
     }
   }
 }

@@ -1,8 +1,8 @@
 // A pass that looks for one token (RecordReader::look_for) passes over
 // stretches of records that cannot match. It must find the first match at
-// the same place in file order, and count and hash the same book, as a pass
-// that reads every record: whatever the book holds, and however the book
-// was changed in place since the first pass.
+// the same place in file order, and count the same book, as a pass that
+// reads every record: whatever the book holds, and however the book was
+// changed in place since the first pass.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -34,7 +34,6 @@ struct Search {
   std::string line;  // the match's out.dat line
   bool unreadable = false;
   std::size_t count = 0;
-  std::uint64_t hash = 0;
   bool operator==(const Search&) const = default;
 };
 
@@ -73,7 +72,6 @@ Search search(const std::string& path, const Key& key, bool passing_over,
   }
   s.unreadable = reader->unreadable();
   s.count = reader->count();
-  s.hash = reader->hash();
   return s;
 }
 

@@ -6,10 +6,13 @@
 // or a thin disk image does: once GRADEBOOK_FAIL_SYNC is set, fsync(2) and
 // fdatasync(2) of out.txt fail with EIO; once GRADEBOOK_FAIL_CLOSE is set,
 // close(2) of out.txt or of out.dat's temporary file (named .out.dat.*)
-// closes it and fails with EIO. Once GRADEBOOK_LOG_SYNCS names a file, each
-// fsync(2) and fdatasync(2) adds a line to it: the call and "out.txt", or
-// "folder" for a directory, or the name of another file. It plays a file
-// system that refuses locks (some network shares): once
+// closes it and fails with EIO. It plays another run's removal of
+// leftovers coming between the making of out.dat's temporary file and its
+// lock: once GRADEBOOK_TAKE_TEMP is set, the next flock(2) of that file
+// removes it first, and the setting goes. Once GRADEBOOK_LOG_SYNCS names a
+// file, each fsync(2) and fdatasync(2) adds a line to it: the call and
+// "out.txt", or "folder" for a directory, or the name of another file. It
+// plays a file system that refuses locks (some network shares): once
 // GRADEBOOK_REFUSE_LOCK is set, flock(2) of out.txt fails with ENOLCK; and
 // a slow one: once GRADEBOOK_DELAY_WRITE_MS is set, each write(2) to
 // out.txt waits that many milliseconds first.
@@ -123,6 +126,16 @@ extern "C" int flock(int fd, int op) {
   if (fails("GRADEBOOK_REFUSE_LOCK", fd)) {
     errno = ENOLCK;
     return -1;
+  }
+  if (std::getenv("GRADEBOOK_TAKE_TEMP") != nullptr && file_name(fd).starts_with(".out.dat.")) {
+    ::unsetenv("GRADEBOOK_TAKE_TEMP");
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char path[4096];
+    ssize_t n = ::readlink(link.c_str(), path, sizeof path - 1);
+    if (n > 0) {
+      path[n] = '\0';
+      ::unlink(path);
+    }
   }
   using Fn = int (*)(int, int);
   static const auto real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "flock"));

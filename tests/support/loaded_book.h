@@ -75,6 +75,6 @@ inline std::optional<LoadedBook> load_book(const char* path) {
 inline Replaced write_modified_copy(const char* path, const LoadedBook& book, std::size_t changed,
                                     const student& with, std::string_view head = {}) {
   auto reader = RecordReader::open(book.path.c_str(), true);
-  if (!reader || !reader->read_through()) return {};
-  return write_out_dat(path, *reader, PassCheck::of(*reader), changed, with, head);
+  if (!reader) return {};
+  return write_out_dat(path, *reader, changed, with, head).saved;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/record_parse.h"
 #include "records/student.h"
 #include "support/loaded_book.h"
 
@@ -40,5 +41,19 @@ inline std::int32_t number_of_token(std::string_view token) {
 inline std::vector<student> records_of(const LoadedBook& list) {
   std::vector<student> out;
   for (std::size_t i = 0; i < list.k(); ++i) out.push_back(list.record(i));
+  return out;
+}
+
+// `text` with each run of whitespace made wider than the fast reader's
+// window of flags: the same records, which it then finds edge by edge and
+// converts, whatever the form of their tokens.
+inline std::string widened(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (is_file_space(text[i]) && (i + 1 == text.size() || !is_file_space(text[i + 1]))) {
+      out.append(60, ' ');
+    }
+  }
   return out;
 }

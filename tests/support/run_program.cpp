@@ -162,26 +162,29 @@ bool RunningProgram::finished() const {
 RunResult RunningProgram::wait() {
   end_input();
   int status = 0;
+  rusage usage{};
   auto deadline = std::chrono::steady_clock::now() + kTimeout;
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
+  while (wait4(pid_, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > deadline) return kill();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  return collect(status);
+  return collect(status, usage);
 }
 
 RunResult RunningProgram::kill() {
   ::kill(pid_, SIGKILL);
   int status = 0;
-  waitpid(pid_, &status, 0);
-  return collect(status);
+  rusage usage{};
+  wait4(pid_, &status, 0, &usage);
+  return collect(status, usage);
 }
 
 void RunningProgram::signal(int sig) const { ::kill(pid_, sig); }
 
-RunResult RunningProgram::collect(int status) {
+RunResult RunningProgram::collect(int status, const rusage& usage) {
   pid_ = -1;
   RunResult r;
+  r.max_rss_kib = usage.ru_maxrss;
   r.out = slurp(io_ + "/stdout");
   r.err = slurp(io_ + "/stderr");
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -14,10 +14,11 @@
 #include "support/program.h"
 
 struct RunResult {
-  std::string out;  // standard output
-  std::string err;  // standard error
-  int status = -1;  // exit status, or -1 when killed or timed out
-  int signal = 0;   // the signal that ended the run, if one did
+  std::string out;       // standard output
+  std::string err;       // standard error
+  int status = -1;       // exit status, or -1 when killed or timed out
+  int signal = 0;        // the signal that ended the run, if one did
+  long max_rss_kib = 0;  // its peak resident set, as wait4 tells it
 };
 
 // Extra environment settings ("NAME=value"); LC_ALL=C unless one sets it.
@@ -85,7 +86,7 @@ class RunningProgram {
   void signal(int sig) const;
 
  private:
-  RunResult collect(int status);
+  RunResult collect(int status, const rusage& usage);
 
   std::string io_;  // directory of the stdin, stdout and stderr files
   pid_t pid_ = -1;

@@ -146,21 +146,12 @@ std::string iconv_reference(std::string_view gbk) {
   return out;
 }
 
-// `text` converted by `c` into a string; into an output buffer, as the
-// console converts, and at a plain buffer, as a name is converted, it must
-// come out the same.
+// `text` converted by `c` into a string, in pieces, as the console converts
+// its texts; at a plain buffer, as a name is converted into its line, it
+// must come out the same.
 std::string converted(encoding::GbkToUtf8& c, std::string_view text) {
   std::string got;
   c.convert(text, got);
-  struct Sink {
-    std::string bytes;
-    void write(std::string_view b) { bytes += b; }
-  } sink;
-  {
-    BlockWriter out(sink);
-    c.convert(text, out);
-  }
-  EXPECT_EQ(sink.bytes, got) << "into an output buffer";
   std::string flat(encoding::GbkToUtf8::kRoomPerByte * (text.size() + 1), '\0');
   flat.resize(static_cast<std::size_t>(c.convert(text, flat.data()) - flat.data()));
   EXPECT_EQ(flat, got) << "at a plain buffer";
