@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -248,13 +250,24 @@ std::size_t InputFile::read(char* buf, std::size_t n) {
 
 // --- AppendFile ---
 
+namespace {
+
+FileId id_of(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FileId> file_id_of(const char* path) {
+  struct stat st;
+  if (::stat(path, &st) != 0) return std::nullopt;
+  return id_of(st);
+}
+
 AppendFile::AppendFile(int fd, bool readable, bool created)
     : fd_(fd), readable_(readable), created_(created) {
   struct stat st;
-  if (::fstat(fd, &st) == 0) {
-    id_.volume = static_cast<std::uint64_t>(st.st_dev);
-    id_.index = static_cast<std::uint64_t>(st.st_ino);
-  }
+  if (::fstat(fd, &st) == 0) id_ = id_of(st);
 }
 
 std::optional<AppendFile> AppendFile::open(const char* path) {
@@ -277,6 +290,20 @@ std::optional<std::uint64_t> AppendFile::size() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<FileStamp> AppendFile::stamp() const {
+  constexpr std::int64_t kSecond = 1000000000;
+  constexpr std::int64_t kSettledAfter = 3 * kSecond;
+  auto ns = [](const struct timespec& t) { return std::int64_t{t.tv_sec} * kSecond + t.tv_nsec; };
+  struct stat st;
+  struct timespec now;
+  if (::fstat(fd_, &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
+  // The change time, which no program can set back; the time of the last
+  // write too, should a file system keep only that.
+  std::int64_t changed = std::max(ns(st.st_ctim), ns(st.st_mtim));
+  return FileStamp{static_cast<std::uint64_t>(st.st_size), changed,
+                   ns(now) - changed >= kSettledAfter};
 }
 
 std::optional<std::string> AppendFile::last_bytes(std::size_t n) const {
@@ -349,8 +376,13 @@ void sync_folder_of(const char* path) {
 
 // --- ReplaceFile ---
 
-std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
-  std::filesystem::path target(path);
+std::optional<ReplaceFile> ReplaceFile::create(const char* name) {
+  // A link stays a link: the file it names is replaced, beside itself.
+  std::optional<std::filesystem::path> linked = linked_file(name);
+  if (!linked) return std::nullopt;
+  const std::filesystem::path& target = *linked;
+  const std::string path_string = target.string();
+  const char* path = path_string.c_str();
   remove_stale_temps(target);
   // A hidden name beside the file, so the rename stays in one directory.
   std::string pattern =

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kNewFileMode = _S_IREAD | _S_IWRITE;
-
 HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 // Appenders lock one byte far past any data rather than the data itself:
@@ -54,37 +52,30 @@ int regular_or_closed(int fd) {
   return fd;
 }
 
-// Opens `path` with `flags` for a disk file only; -1 otherwise. An open
-// that another program's sharing refuses (Excel holds out.txt open) is
-// waited for as a lock is (wait_while_busy).
-int open_disk_file(const char* path, int flags, int mode = 0) {
-  int fd = -1;
-  Try opened = wait_while_busy([&] {
-    _doserrno = 0;  // set only by a refusal of the system's
-    fd = ::_open(path, flags | _O_BINARY | _O_NOINHERIT, mode);
-    if (fd >= 0) return Try::done;
-    return _doserrno == ERROR_SHARING_VIOLATION ? Try::busy : Try::failed;
-  });
-  if (opened != Try::done) {
-    // The wait's end is no missing file: nothing to create.
-    if (opened == Try::busy) errno = EACCES;
-    return -1;
-  }
-  return regular_or_closed(fd);
-}
+// Every share: other programs may read and write the file meanwhile, and
+// rename or delete it, so that an editor saving over out.txt by rename
+// (MoveFileEx, ReplaceFileW) succeeds while a run reads it or waits.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Opens `path` for reading with leave for others to read, write, rename
-// and delete it, as open_disk_file otherwise does: an editor can still
-// save over a grade book that a modify holds open between its passes.
-int open_disk_file_shared(const char* path) {
+// `path`, a name in the ANSI code page as the program's names are, in
+// UTF-16 with its terminating zero; empty when it cannot be converted.
+std::wstring wide_path(const char* path) {
   int size = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-  if (size <= 0) return -1;
+  if (size <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), size);
+  return wide;
+}
+
+// Opens `path` for reading, sharing all, for a disk file only; -1
+// otherwise. A refusal by another program's sharing is waited for, as
+// open_or_create waits for it.
+int open_disk_file_shared(const char* path) {
+  std::wstring wide = wide_path(path);
+  if (wide.empty()) return -1;
   HANDLE h = INVALID_HANDLE_VALUE;
   Try opened = wait_while_busy([&] {
-    h = CreateFileW(wide.c_str(), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+    h = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return Try::done;
     return GetLastError() == ERROR_SHARING_VIOLATION ? Try::busy : Try::failed;
@@ -98,16 +89,37 @@ int open_disk_file_shared(const char* path) {
   return regular_or_closed(fd);
 }
 
-// open_disk_file, creating the file when missing; `created` is set when
-// this open made it.
-int open_or_create(const char* path, int flags, bool& created) {
-  int fd = open_disk_file(path, flags);
-  if (fd >= 0 || errno != ENOENT) return fd;
-  fd = open_disk_file(path, flags | _O_CREAT | _O_EXCL, kNewFileMode);
-  // Made meanwhile by another run.
-  if (fd < 0 && errno == EEXIST) fd = open_disk_file(path, flags | _O_CREAT, kNewFileMode);
-  created = fd >= 0;
-  return fd;
+// Opens `path` with `access` for appending (`fd_flags` for the descriptor),
+// creating it when missing, for a disk file only; -1 otherwise. `created`
+// is set when this open made it. An open that another program's sharing
+// refuses (Excel holds out.txt open) is waited for as a lock is
+// (wait_while_busy).
+int open_or_create(const char* path, DWORD access, int fd_flags, bool& created) {
+  std::wstring wide = wide_path(path);
+  if (wide.empty()) return -1;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  Try opened = wait_while_busy([&] {
+    // There, else made anew, else made meanwhile by another run.
+    for (DWORD how : {OPEN_EXISTING, CREATE_NEW, OPEN_EXISTING}) {
+      h = CreateFileW(wide.c_str(), access, kShareAll, nullptr, how, FILE_ATTRIBUTE_NORMAL,
+                      nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        created = how == CREATE_NEW;
+        return Try::done;
+      }
+      DWORD error = GetLastError();
+      if (error == ERROR_SHARING_VIOLATION) return Try::busy;
+      if (error != (how == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_FILE_NOT_FOUND)) break;
+    }
+    return Try::failed;
+  });
+  if (opened != Try::done) return -1;
+  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), fd_flags | _O_APPEND | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return -1;
+  }
+  return regular_or_closed(fd);
 }
 
 // LockFileEx on the appenders' byte without waiting inside it, tried again
@@ -250,6 +262,62 @@ bool move_over(const std::string& from, const std::string& to) {
   }
 }
 
+// The file that `path` names once a symbolic link there is followed (to a
+// shared folder, a USB stick), in the ANSI code page as the program's names
+// are; `path` itself when it is no link or is not there. nullopt for a link
+// that cannot be followed (to nothing, or to a name the code page cannot
+// spell): it is not replaced by a file.
+std::optional<std::string> followed_link(const char* path) {
+  std::wstring wide = wide_path(path);
+  if (wide.empty()) return path;
+  HANDLE h = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return path;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  bool link = GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+              (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+              tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
+  CloseHandle(h);
+  if (!link) return path;
+  h = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                  nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::wstring final_path(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, final_path.data(), MAX_PATH, VOLUME_NAME_DOS);
+  if (n >= MAX_PATH) {
+    final_path.resize(n);
+    n = GetFinalPathNameByHandleW(h, final_path.data(), n, VOLUME_NAME_DOS);
+  }
+  CloseHandle(h);
+  if (n == 0 || n >= final_path.size()) return std::nullopt;
+  final_path.resize(n);
+  // The ordinary spelling of the name, for the calls that take ANSI names:
+  // \\?\C:\... as C:\..., \\?\UNC\server\... as \\server\....
+  if (final_path.starts_with(L"\\\\?\\UNC\\")) {
+    final_path.replace(0, 8, L"\\\\");
+  } else if (final_path.starts_with(L"\\\\?\\")) {
+    final_path.erase(0, 4);
+  }
+  BOOL lossy = FALSE;
+  int size = WideCharToMultiByte(CP_ACP, 0, final_path.c_str(), -1, nullptr, 0, nullptr, &lossy);
+  if (size <= 0 || lossy) return std::nullopt;
+  std::string ansi(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, final_path.c_str(), -1, ansi.data(), size, nullptr, nullptr);
+  ansi.resize(static_cast<std::size_t>(size) - 1);
+  return ansi;
+}
+
+// Gives the temporary file `h` the hidden and system attributes that the
+// user set on the file `path` it replaces, as the permission bits are kept
+// on POSIX, and otherwise those of a file made anew; false when it cannot.
+bool take_attributes_of(const std::string& path, HANDLE h) {
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  DWORD old = GetFileAttributesA(path.c_str());
+  FILE_BASIC_INFO info{};  // times of 0 stay as they are
+  info.FileAttributes = FILE_ATTRIBUTE_ARCHIVE | (old == INVALID_FILE_ATTRIBUTES ? 0 : old & kKept);
+  return SetFileInformationByHandle(h, FileBasicInfo, &info, sizeof info) != 0;
+}
+
 // Whether another program holds `path` open without leave to delete it,
 // which keeps it from being replaced.
 bool held_open(const std::string& path) {
@@ -271,6 +339,8 @@ std::string_view file_line_break() { return "\r\n"; }
 // --- InputFile ---
 
 std::optional<InputFile> InputFile::open(const char* path) {
+  // The open and the lock, where each may wait, wait as one.
+  OneWait wait;
   int fd = open_disk_file_shared(path);
   if (fd < 0) return std::nullopt;
   HANDLE h = handle_of(fd);
@@ -306,22 +376,44 @@ std::size_t InputFile::read(char* buf, std::size_t n) {
 
 // --- AppendFile ---
 
+namespace {
+
+std::optional<FileId> id_of(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber,
+                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<FileId> file_id_of(const char* path) {
+  std::wstring wide = wide_path(path);
+  if (wide.empty()) return std::nullopt;
+  // No access asked and every share given: no other program is held up,
+  // and one that shares nothing still lets its file be looked at.
+  HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<FileId> id = id_of(h);
+  CloseHandle(h);
+  return id;
+}
+
 AppendFile::AppendFile(int fd, bool readable, bool created)
     : fd_(fd), readable_(readable), created_(created) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(handle_of(fd), &info)) {
-    id_.volume = info.dwVolumeSerialNumber;
-    id_.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-  }
+  if (std::optional<FileId> id = id_of(handle_of(fd))) id_ = *id;
 }
 
 std::optional<AppendFile> AppendFile::open(const char* path) {
+  // Each kind of open, where each may wait, waits as one.
+  OneWait wait;
   // Read access lets the last byte be checked; a file that allows only
   // writing is still appended to.
   bool created = false;
-  int fd = open_or_create(path, _O_RDWR | _O_APPEND, created);
+  int fd = open_or_create(path, GENERIC_READ | GENERIC_WRITE, _O_RDWR, created);
   bool readable = fd >= 0;
-  if (fd < 0) fd = open_or_create(path, _O_WRONLY | _O_APPEND, created);
+  if (fd < 0) fd = open_or_create(path, GENERIC_WRITE, _O_WRONLY, created);
   if (fd < 0) return std::nullopt;
   return AppendFile(fd, readable, created);
 }
@@ -336,6 +428,28 @@ std::optional<std::uint64_t> AppendFile::size() const {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(handle_of(fd_), &size) || size.QuadPart < 0) return std::nullopt;
   return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::optional<FileStamp> AppendFile::stamp() const {
+  constexpr std::int64_t kSettledAfter = 3 * 10000000;  // in 100 ns
+  FILE_BASIC_INFO info;
+  LARGE_INTEGER size;
+  HANDLE h = handle_of(fd_);
+  if (!GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info) ||
+      !GetFileSizeEx(h, &size) || size.QuadPart < 0) {
+    return std::nullopt;
+  }
+  FILETIME now_time;
+  GetSystemTimeAsFileTime(&now_time);
+  ULARGE_INTEGER now;
+  now.LowPart = now_time.dwLowDateTime;
+  now.HighPart = now_time.dwHighDateTime;
+  // The change time, which no program sets back; the time of the last write
+  // too, for a file system that keeps only that (FAT).
+  std::int64_t changed = std::max(info.ChangeTime.QuadPart, info.LastWriteTime.QuadPart);
+  return FileStamp{
+      static_cast<std::uint64_t>(size.QuadPart), changed,
+      changed > 0 && static_cast<std::int64_t>(now.QuadPart) - changed >= kSettledAfter};
 }
 
 std::optional<std::string> AppendFile::last_bytes(std::size_t n) const {
@@ -418,8 +532,12 @@ void sync_folder_of(const char* path) {
 
 // --- ReplaceFile ---
 
-std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
-  std::filesystem::path target(path);
+std::optional<ReplaceFile> ReplaceFile::create(const char* name) {
+  // A link stays a link: the file it names is replaced, beside itself.
+  std::optional<std::string> linked = followed_link(name);
+  if (!linked) return std::nullopt;
+  const char* path = linked->c_str();
+  std::filesystem::path target(*linked);
   remove_stale_temps(target);
   std::string stem = (target.parent_path() / temp_prefix(target)).string();
   // A name no one else uses: drawn anew, seeded apart in each process,
@@ -434,9 +552,9 @@ std::optional<ReplaceFile> ReplaceFile::create(const char* path) {
     // moved over the file while still open and locked: another run's
     // removal of leftovers cannot open it (its open shares no DELETE)
     // from its creation to its move.
-    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE | DELETE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Hidden while it is a temporary file, as its name is on POSIX.
+    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
       break;
@@ -472,6 +590,7 @@ void ReplaceFile::write(std::string_view bytes) {
 
 Replaced ReplaceFile::commit() {
   if (failed_ || !FlushFileBuffers(handle_of(fd_))) return {};
+  if (!take_attributes_of(path_, handle_of(fd_))) return {};
   // Moved while open, locked and guarded: see create.
   if (!move_over(temp_, path_)) return {.held_open = held_open(path_)};
   committed_ = true;

@@ -7,6 +7,8 @@ namespace {
 
 // The notice of the run, if one is set.
 BusyNotice* current_notice = nullptr;
+// The wait that the waits are part of, if one is.
+OneWait* current_wait = nullptr;
 
 // Another run's append holds the lock for a moment only, and a run waiting
 // behind it should go on as soon as it is free: tried again every
@@ -24,9 +26,17 @@ BusyNotice::BusyNotice(std::function<void()> tell)
 
 BusyNotice::~BusyNotice() { current_notice = outer_; }
 
+OneWait::OneWait()
+    : start_(current_wait != nullptr ? current_wait->start_ : std::chrono::steady_clock::now()),
+      outer_(current_wait) {
+  current_wait = this;
+}
+
+OneWait::~OneWait() { current_wait = outer_; }
+
 Try wait_while_busy(const std::function<Try()>& attempt, const WaitTimes& times) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
+  const Clock::time_point start = current_wait != nullptr ? current_wait->start_ : Clock::now();
   while (true) {
     Try t = attempt();
     if (t != Try::busy) return t;

@@ -116,9 +116,28 @@ struct WaitTimes {
 };
 
 // Tries `attempt` until it is done or fails, or has found the file busy
-// for `times.give_up`; returns the last try's result, busy when the wait
+// for `times.give_up` (counted from the start of the OneWait that lives,
+// if one does); returns the last try's result, busy when the wait
 // ended.
 Try wait_while_busy(const std::function<Try()>& attempt, const WaitTimes& times = {});
+
+// One wait for a held file, however many opens and locks it tries: while
+// it lives, every wait_while_busy counts its notice and its end from its
+// start, so that trying one kind of open after another, or a lock after
+// the open, never waits longer in all. One made while another lives is
+// part of that one.
+class OneWait {
+ public:
+  OneWait();
+  ~OneWait();
+  OneWait(const OneWait&) = delete;
+  OneWait& operator=(const OneWait&) = delete;
+
+ private:
+  friend Try wait_while_busy(const std::function<Try()>&, const WaitTimes&);
+  std::chrono::steady_clock::time_point start_;
+  OneWait* outer_;
+};
 
 // While it lives, the first wait that passes its notice time calls `tell`,
 // once; every later wait is quiet. One lives for the run.
@@ -209,6 +228,26 @@ struct FileId {
   friend bool operator==(const FileId&, const FileId&) = default;
 };
 
+// Which file `path` leads to now, following links as an open does; nullopt
+// when it leads to none. Compared with the id of a file held open, it tells
+// whether the name still leads to that file or another was saved over it.
+std::optional<FileId> file_id_of(const char* path);
+
+// What a file held open was at a moment: its size, and when its bytes or
+// its attributes last changed, in the system's own units. Any write to the
+// file after a settled stamp was taken makes a stamp that differs from it:
+// the change it saw came long enough before it (a few seconds, more than any
+// file system's clock steps) that a later one is stamped later.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t changed = 0;
+  bool settled = false;
+  // Whether the file is as it was when `earlier`, a settled stamp, was taken.
+  bool unchanged_since(const FileStamp& earlier) const {
+    return earlier.settled && size == earlier.size && changed == earlier.changed;
+  }
+};
+
 // A file that lines are appended to, safely against other programs
 // appending at the same time. Its locks are waited for as wait_while_busy
 // says; where the file system refuses locks, it is used without.
@@ -231,8 +270,13 @@ class AppendFile {
   // Whether this open made the file.
   bool created() const { return created_; }
   FileId id() const { return id_; }
+  // Whether `path` still leads to this file: false once another file was
+  // saved over it by rename, or it was removed.
+  bool still_named(const char* path) const { return file_id_of(path) == id_; }
   // The file's size now; nullopt when unknown.
   std::optional<std::uint64_t> size() const;
+  // The file's stamp now; nullopt when unknown.
+  std::optional<FileStamp> stamp() const;
   // The last `n` bytes of the file as they are on the disk now; nullopt
   // when they cannot be read (a file that allows only writing, or one
   // shorter than `n`).
@@ -242,6 +286,8 @@ class AppendFile {
   // false when another program held it for the whole wait.
   bool lock(bool exclusive);
   void unlock();
+  // Whether the lock is held: not where the file system refuses locks.
+  bool locked() const { return locked_; }
   // The file from its start, up to its size now, read through this open
   // file and taking no lock (the caller holds one, or has just let it go);
   // nullopt when the file allows only writing.
@@ -266,9 +312,9 @@ class AppendFile {
   FileId id_;
 };
 
-// Makes the name of a file just made in `path`'s folder last on the disk.
-// Only a courtesy: the file's own bytes are synced already, so a failure
-// is not told.
+// Makes the names in `path`'s folder last on the disk: a file made there, or
+// saved over by rename, by this run or another program. Only a courtesy:
+// the file's own bytes are synced already, so a failure is not told.
 void sync_folder_of(const char* path);
 
 // How replacing a file ended: done, or not, and then whether the reason is
@@ -291,7 +337,9 @@ struct Replaced {
 class ReplaceFile {
  public:
   // nullopt when the temporary file cannot be made. First removes every
-  // temporary file of ours beside `path` that no live run holds.
+  // temporary file of ours beside `path` that no live run holds. A
+  // symbolic link at `path` stays: the file it names is the one replaced,
+  // its temporary file beside it (on POSIX).
   static std::optional<ReplaceFile> create(const char* path);
   ReplaceFile(ReplaceFile&& other) noexcept
       : fd_(std::exchange(other.fd_, -1)),

@@ -2,12 +2,8 @@
 // second, and goes on once the lock is free; after thirty seconds in all
 // it stops waiting, and out.txt is a file that cannot be opened (for the
 // append, the record is not saved). The Windows build under Wine meets the
-// same: Wine keeps its locks as POSIX locks, so a lock on the appenders'
-// byte here is one there.
-#include <fcntl.h>
+// same (HeldLock).
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -25,40 +21,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 const std::string kBook = "1  a     1.0  1\n";
-const std::string kAdded = as_written("5  e     2.0  2\n");
+const std::string kAdded = as_added(kBook, "5  e     2.0  2\n");
 const std::string kBusy = "out.txt 正被其他程序使用，请稍候……\n";
 const std::string kListed = "\t\t\t全部的学生信息：\n\t\t\t1\ta\t1.0\t1\n";
-
-// out.txt locked exclusively, as another run's append locks it, until
-// release() or the end of the object.
-class HeldLock {
- public:
-  explicit HeldLock(const TempDir& dir)
-      : fd_(::open((dir / "out.txt").c_str(), O_RDWR | O_CLOEXEC)) {
-    EXPECT_GE(fd_, 0);
-    if (!testing_windows_build()) {
-      EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
-      return;
-    }
-    // The one byte that the Windows build's appenders lock, far past the data.
-    struct flock byte {};
-    byte.l_type = F_WRLCK;
-    byte.l_whence = SEEK_SET;
-    byte.l_start = off_t{0x7fffffff} << 32;
-    byte.l_len = 1;
-    EXPECT_EQ(::fcntl(fd_, F_SETLK, &byte), 0);
-  }
-  ~HeldLock() { release(); }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-  void release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 Launch piped() {
   Launch how;

@@ -59,11 +59,14 @@ TEST_F(CrossBuild, OutTxtMadeOnWindowsReadsOnLinux) { made_by_read_by(windows, l
 
 TEST_F(CrossBuild, OutTxtMadeOnLinuxReadsOnWindows) { made_by_read_by(linux, windows); }
 
+// Each build's record ends as the book's lines end: the first made it with
+// CR LF, so CR LF it stays.
 TEST_F(CrossBuild, BothAppendToOneOutTxt) {
   run(windows, "1\n1 甲 10 1\n\n", kAdd);
   run(linux, "1\n2 乙 20 2\n\n", kAdd);
   run(windows, "1\n3 丙 30 3\n\n", kAdd);
-  EXPECT_EQ(dir.read("out.txt"), gbk("1  甲    10.0  1\r\n2  乙    20.0  2\n3  丙    30.0  3\r\n"));
+  EXPECT_EQ(dir.read("out.txt"),
+            gbk("1  甲    10.0  1\r\n2  乙    20.0  2\r\n3  丙    30.0  3\r\n"));
   const std::string listed =
       kHeading + "\t\t\t1\t甲\t10.0\t1\n\t\t\t2\t乙\t20.0\t2\n\t\t\t3\t丙\t30.0\t3\n";
   run(linux, "2\n", listed);

@@ -233,7 +233,119 @@ TEST(OutTxtHeldOpen, AddWaitsUntilItIsClosedAndAListingReadsOn) {
   excel.release();
   RunResult r = add.wait();
   EXPECT_EQ(r.out, written_screen(busy + kAddPrompts)) << readable(r.out);
-  EXPECT_EQ(dir.read("out.txt"), kTwo + as_written("5  e     2.0  2\n"));
+  EXPECT_EQ(dir.read("out.txt"), kTwo + as_added(kTwo, "5  e     2.0  2\n"));
+}
+
+// Held for good without leave to write: the add's check, and its append
+// when the file is held only once the questions are open, each end their
+// wait 30 seconds after it began, however many kinds of open they try.
+TEST(OutTxtHeldOpen, EachWaitOfTheAddEndsAfterThirtySeconds) {
+  if (!testing_windows_build()) GTEST_SKIP() << "only Windows refuses an open for sharing";
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::seconds;
+  const std::string busy = "out.txt 正被其他程序使用，请稍候……\n";
+  const std::string not_saved = "无法写入 out.txt，记录未保存！\n";
+  for (bool held_from_the_start : {true, false}) {
+    SCOPED_TRACE(held_from_the_start ? "held from the start" : "held once asked");
+    TempDir dir;
+    dir.write("out.txt", kTwo);
+    std::optional<HeldOnWindows> excel;
+    if (held_from_the_start) excel.emplace(dir.path(), "out.txt", "--deny-write");
+    Launch how;
+    how.input_by_pipe = true;
+    Clock::time_point start = Clock::now();
+    RunningProgram add(dir.path(), "", how);
+    add.send("1\n5 e 2 ");
+    const std::string asked =
+        held_from_the_start ? busy + "Cannot open the file!\n" + kAddPrompts : kAddPrompts;
+    ASSERT_TRUE(add.shows(as_written(gbk(start_screen() + asked)), seconds(50)))
+        << readable(add.output_so_far());
+    if (!held_from_the_start) {
+      excel.emplace(dir.path(), "out.txt", "--deny-write");
+      start = Clock::now();
+    }
+    ASSERT_TRUE(excel->held());
+    add.send("2\n\n");
+    RunResult r = add.wait();
+    EXPECT_GE(Clock::now() - start, seconds(30));
+    EXPECT_LT(Clock::now() - start, seconds(45));
+    EXPECT_EQ(r.out, written_screen(asked + (held_from_the_start ? "" : busy) + not_saved))
+        << readable(r.out);
+    excel.reset();
+    EXPECT_EQ(dir.read("out.txt"), kTwo);
+  }
+}
+
+// Every open of out.txt shares it for deleting, so that an editor may save
+// over it by rename (MoveFileEx, ReplaceFileW open the file they replace
+// for deleting) while a run reads it or waits: at the add's check, at its
+// append, at a listing.
+TEST(OutTxtHeldOpen, EditorsMaySaveOverItWhileARunWaits) {
+  if (!testing_windows_build()) GTEST_SKIP() << "only Windows refuses an open for sharing";
+  struct Case {
+    const char* what;
+    std::string before;  // the input before out.txt is locked, none: locked from the start
+    std::string shown;   // once that input is read
+    std::string waits;   // the input that makes the run wait for the lock
+    std::string rest;
+  } cases[] = {
+      {"the add's check", "", "", "1\n", "5 e 2 2\n\n"},
+      {"the add's append", "1\n5 e 2 ", kAddPrompts, "2\n", "\n"},
+      {"a listing", "", "", "2\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("out.txt", kTwo);
+    Launch how;
+    how.input_by_pipe = true;
+    std::optional<HeldLock> lock;
+    if (c.before.empty()) lock.emplace(dir);
+    RunningProgram run(dir.path(), "", how);
+    run.send(c.before);
+    ASSERT_TRUE(run.shows(as_written(gbk(start_screen() + c.shown)), std::chrono::seconds(20)))
+        << readable(run.output_so_far());
+    if (!lock) lock.emplace(dir);
+    run.send(c.waits);
+    // Waiting for the lock by then.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    HeldOnWindows editor(dir.path(), "out.txt", "--delete");
+    EXPECT_TRUE(editor.held());
+    editor.release();
+    lock.reset();
+    run.send(c.rest);
+    EXPECT_EQ(run.wait().status, 0);
+  }
+}
+
+// The attributes a user set on out.dat in Explorer, hidden and system,
+// stay after a modify replaces it, as its permissions do on Linux; an
+// out.dat without them gets none.
+TEST(OutDatAttributes, HiddenAndSystemStay) {
+  if (!testing_windows_build()) GTEST_SKIP() << "attributes are Windows'";
+  const Program cmd{"cmd", program_under_test().runner, true};
+  // What attrib says of out.dat: its letters, before the file's name.
+  auto attributes = [&cmd](const TempDir& dir, const std::vector<std::string>& set) {
+    std::string line;
+    for (const std::string& a : set) line += "attrib " + a + " out.dat & ";
+    Launch how;
+    how.program = &cmd;
+    how.args = {"/c", line + "attrib out.dat"};
+    std::string out = RunningProgram(dir.path(), "", how).wait().out;
+    out = out.substr(0, out.rfind("Z:"));
+    return out.substr(out.rfind('\n') + 1);
+  };
+  for (const std::vector<std::string>& set :
+       {std::vector<std::string>{"+h", "+s"}, {"+h"}, {"+s"}, {}}) {
+    TempDir dir;
+    dir.write("out.txt", kTwo);
+    dir.write("out.dat", "earlier\r\n");
+    const std::string before = attributes(dir, set);
+    RunResult r = run_gradebook(dir.path(), "3\n1\n2\n60\n6\n");
+    EXPECT_EQ(r.out, written_screen(kModifyByNum + "修改成功\n")) << readable(r.out);
+    EXPECT_EQ(dir.read("out.dat"), as_written("1  a  1.0  1\n2  b  60.0  6\n"));
+    EXPECT_EQ(attributes(dir, {}), before) << testing::PrintToString(set);
+  }
 }
 
 // A modify removes only what is its own: the temporary file of a killed

@@ -32,11 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"AllAnswersOnOneLine", "", "1\n1001 张三 85 7\n\n", kPrompts,
                  "1001  张三  85.0  7\n"},
         Scenario{"AnswersOnTheChoiceLine", "", "1 5 a 1 2\n\n", kPrompts, "5  a     1.0  2\n"},
-        Scenario{"OneByteNameGetsThreeSpaces", "", "1\n1 a 1 1\n\n", kPrompts,
-                 "1  a     1.0  1\n"},
+        Scenario{"OneByteNameGetsThreeSpaces", "", "1\n1 a 1 1\n\n", kPrompts, "1  a     1.0  1\n"},
         Scenario{"FourByteNameGetsNone", "", "1\n1 李四 1 1\n\n", kPrompts, "1  李四  1.0  1\n"},
-        Scenario{"ThirtyOneByteName", "", "1\n1 abcdefghijklmnopqrstuvwxyz01234 1 1\n\n",
-                 kPrompts, "1  abcdefghijklmnopqrstuvwxyz01234  1.0  1\n"},
+        Scenario{"ThirtyOneByteName", "", "1\n1 abcdefghijklmnopqrstuvwxyz01234 1 1\n\n", kPrompts,
+                 "1  abcdefghijklmnopqrstuvwxyz01234  1.0  1\n"},
         // 30 bytes in GBK (45 typed in UTF-8): the limit counts GBK bytes.
         Scenario{"NameOfFifteenChineseCharacters", "",
                  "1\n1 一二三四五六七八九十一二三四五 1 1\n\n", kPrompts,
@@ -65,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "9  old   1.0  9\n1  a     1.0  1\n"},
         Scenario{"PauseUsesOnlyOneLine", "", "1\n1 a 1 1 rest of line\n\nmore\n", kPrompts,
                  "1  a     1.0  1\n"},
-        Scenario{"EndOfInputAtThePause", "", "1\n1 a 1 1\n", kPrompts + "\n",
-                 "1  a     1.0  1\n"}),
+        Scenario{"EndOfInputAtThePause", "", "1\n1 a 1 1\n", kPrompts + "\n", "1  a     1.0  1\n"}),
     ScenarioName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,7 +192,7 @@ TEST(TypedNameOnGbkConsole, RefusedUnlessGbkCharacters) {
       RunResult r = run_gradebook(dir.path(), c.input, {locale});
       EXPECT_EQ(r.out, written_screen(c.shown)) << readable(r.out);
       EXPECT_EQ(dir.read("out.txt"),
-                gbk(book) + as_written(gbk(c.out_txt_after.substr(book.size()))));
+                gbk(book) + as_added(gbk(book), gbk(c.out_txt_after.substr(book.size()))));
       if (c.out_dat) {
         EXPECT_EQ(dir.read("out.dat"), as_written(gbk(*c.out_dat)));
       } else {
@@ -219,6 +217,32 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"LastRecordCut", kThree + "4 d", "1\n5 b 2 2\n\n",
                  "out.txt 第4条记录无法读取，之后的内容已忽略！\n" + kRecordForm + kNotSaved}),
     ScenarioName());
+
+// The added line ends as the book's lines end, on either system: a book
+// saved on Windows gets CR LF on Linux, one saved on Linux LF on Windows; a
+// last line without a break is ended with the first line's.
+TEST(InputLineBreak, AsTheBooksLinesEnd) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"CR LF", "1  a     1.0  1\r\n", "1  a     1.0  1\r\n5  b     2.0  2\r\n"},
+      {"LF", "1  a     1.0  1\n", "1  a     1.0  1\n5  b     2.0  2\n"},
+      {"no last break, CR LF before", "1  a     1.0  1\r\n3 c 3 3",
+       "1  a     1.0  1\r\n3 c 3 3\r\n5  b     2.0  2\r\n"},
+      {"no last break, LF before", "1  a     1.0  1\n3 c 3 3",
+       "1  a     1.0  1\n3 c 3 3\n5  b     2.0  2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("out.txt", c.before);
+    RunResult r = run_gradebook(dir.path(), "1\n5 b 2 2\n\n");
+    EXPECT_EQ(r.out, written_screen(kPrompts)) << readable(r.out);
+    EXPECT_EQ(dir.read("out.txt"), c.after) << readable(dir.read("out.txt"));
+  }
+}
 
 // A dialogue broken off leaves out.txt made (or as it was) and unwritten.
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "e2e/scenario.h"
 #include "records/file_encoding.h"
@@ -33,6 +34,8 @@ struct Case {
   bool saves;
   std::string after;      // the file's bytes before the appended line, or all of them
   std::string line = "";  // the appended line, with '\n' line breaks
+  bool in_place = false;  // `saved` is written into out.txt itself, not saved over it
+  bool settled = false;   // out.txt was last written a while before the add
 };
 
 // Saves `saved` over out.txt by rename, or removes out.txt when nullopt, as
@@ -63,6 +66,8 @@ void check(const Case& c) {
   SCOPED_TRACE(c.name);
   TempDir dir;
   dir.write("out.txt", c.before);
+  // Longer than the few seconds after which a file's stamp shows any later write.
+  if (c.settled) std::this_thread::sleep_for(3500ms);
   Launch how;
   how.input_by_pipe = true;
   RunningProgram run(dir.path(), "", how);
@@ -70,12 +75,18 @@ void check(const Case& c) {
   const std::string asked = written_screen(kPrompts);
   const std::string time_asked = asked.substr(0, asked.find(gbk(kTime)) + gbk(kTime).size());
   ASSERT_TRUE(run.shows(time_asked, 30s)) << readable(run.output_so_far());
-  save_over(dir, c.saved);
+  if (c.in_place) {
+    // Opened for writing and cut, as an editor that saves in place does.
+    std::ofstream(dir / "out.txt", std::ios::binary | std::ios::trunc) << *c.saved;
+  } else {
+    save_over(dir, c.saved);
+  }
   run.send("2\n\n");
   RunResult r = run.wait();
   EXPECT_EQ(r.out, written_screen(kPrompts + (c.saves ? "" : kNotSaved))) << readable(r.out);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(dir.read("out.txt"), c.after + as_written(c.line)) << readable(dir.read("out.txt"));
+  EXPECT_EQ(dir.read("out.txt"), c.after + as_added(c.after, c.line))
+      << readable(dir.read("out.txt"));
 }
 
 const std::string kGbkBook = gbk("1  张三    85.0  1\n");
@@ -83,9 +94,10 @@ const std::string kUtf8Book = "1  张三    85.0  1\n";
 // The same book saved as "Unicode", in either byte order.
 const std::string kUtf16Book = std::string(kUtf16LeBom) + utf16(kUtf8Book);
 const std::string kUtf16BeBook = std::string(kUtf16BeBom) + utf16(kUtf8Book, true);
-// The added line of a UTF-16 book: its line breaks made before it is encoded.
-std::string utf16_line(bool big_endian = false) {
-  return utf16(as_written("5  李四  2.0  2\n"), big_endian);
+// The added line of a UTF-16 book whose text is `book`: its line breaks
+// made before it is encoded.
+std::string utf16_line(bool big_endian = false, std::string_view book = "") {
+  return utf16(as_added(book, "5  李四  2.0  2\n"), big_endian);
 }
 
 TEST(SavedMeanwhile, RecordGoesIntoTheFileThereIsAfterTheAnswers) {
@@ -99,7 +111,7 @@ TEST(SavedMeanwhile, RecordGoesIntoTheFileThereIsAfterTheAnswers) {
       {"removed: made anew in UTF-8 with its mark", kBom + kUtf8Book, std::nullopt, "李四", true,
        kBom, "5  李四  2.0  2\n"},
       {"saved over in UTF-16 of the other byte order", kUtf16Book, kUtf16BeBook, "李四", true,
-       kUtf16BeBook + utf16_line(true)},
+       kUtf16BeBook + utf16_line(true, kUtf8Book)},
       {"removed: made anew in UTF-16 with its mark", kUtf16Book, std::nullopt, "李四", true,
        std::string(kUtf16LeBom) + utf16_line()},
   };
@@ -119,6 +131,59 @@ TEST(SavedMeanwhile, FileThatTheRecordDoesNotSuitIsLeftAsItIs) {
       {"UTF-8 saved over in UTF-16", kBom + kUtf8Book, kUtf16Book, "a", false, kUtf16Book},
   };
   for (const Case& c : cases) check(c);
+}
+
+// An editor that rewrites out.txt in place (the same file) while the
+// questions are open: the book as it stands is checked as a file saved over
+// it is, whenever it was last written before.
+TEST(SavedMeanwhile, RewrittenInPlaceIsCheckedAsItStands) {
+  const std::string kTwoRecords = kGbkBook + gbk("3  王五    70.0  3\n");
+  // The same size as the book, one record changed.
+  const std::string kChanged = gbk("1  张三    86.0  1\n");
+  const std::string kLine = gbk("5  李四  2.0  2\n");
+  const Case cases[] = {
+      {"as UTF-16", kGbkBook, kUtf16Book, "李四", false, kUtf16Book, "", true},
+      {"as UTF-16, a book written a while before", kGbkBook, kUtf16Book, "李四", false, kUtf16Book,
+       "", true, true},
+      {"with an unreadable record", kGbkBook, kGbkBook + "2  b  x  2\n", "李四", false,
+       kGbkBook + "2  b  x  2\n", "", true},
+      {"as UTF-8", kGbkBook, "1  张三  85.0  1\n", "a", false, "1  张三  85.0  1\n", "", true},
+      {"a record more, in GBK", kGbkBook, kTwoRecords, "李四", true, kTwoRecords, kLine, true},
+      {"the same size, a book written a while before", kGbkBook, kChanged, "李四", true, kChanged,
+       kLine, true, true},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// An editor that locks out.txt saves a new one by rename while the add
+// waits for the lock, then lets go: the record goes into the new out.txt,
+// which the old one's lock no longer guards. The editor is a Linux program
+// for both builds: Wine refuses a Windows program's rename over a file that
+// any Windows program holds open, however it shares it (as Windows did
+// before 10).
+TEST(SavedMeanwhile, WhileTheAddWaitsForTheLockOfTheOldFile) {
+  TempDir dir;
+  dir.write("out.txt", kGbkBook);
+  Launch how;
+  how.input_by_pipe = true;
+  RunningProgram run(dir.path(), "", how);
+  run.send("1\n5 " + gbk("李四") + " 2 ");
+  const std::string asked = written_screen(kPrompts);
+  ASSERT_TRUE(run.shows(asked.substr(0, asked.find(gbk(kTime)) + gbk(kTime).size()), 30s))
+      << readable(run.output_so_far());
+  const std::string saved = kGbkBook + gbk("3  王五    70.0  3\n");
+  {
+    HeldLock editor(dir);
+    run.send("2\n\n");
+    // The add is waiting for the lock by then.
+    std::this_thread::sleep_for(500ms);
+    dir.write("out.txt.saving", saved);
+    fs::rename(dir / "out.txt.saving", dir / "out.txt");
+  }
+  RunResult r = run.wait();
+  EXPECT_EQ(r.out, written_screen(kPrompts)) << readable(r.out);
+  EXPECT_EQ(dir.read("out.txt"), saved + as_added(saved, gbk("5  李四  2.0  2\n")))
+      << readable(dir.read("out.txt"));
 }
 
 // A modify makes out.dat from out.txt as it is once the last answer is in:

@@ -1,6 +1,9 @@
 #include "e2e/scenario.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "support/gbk.h"
 #include "support/program.h"
@@ -55,10 +58,21 @@ std::string replaced(std::string_view s, std::string_view what, std::string_view
   }
 }
 
+std::string as_added(std::string_view book, std::string_view lf_text, const Program& p) {
+  std::string_view ending = book;
+  if (!ending.ends_with('\n')) {
+    std::size_t first = book.find('\n');
+    ending = first == std::string_view::npos ? "" : book.substr(0, first + 1);
+  }
+  if (ending.ends_with("\r\n")) return replaced(lf_text, "\n", "\r\n");
+  if (ending.ends_with('\n')) return std::string(lf_text);
+  return as_written(lf_text, p);
+}
+
 namespace {
 
-// out.txt after the run: the lines the program appended are as it writes
-// them, the lines the test gave it stay as they were.
+// out.txt after the run: the lines the program appended end as the book's
+// lines end, the lines the test gave it stay as they were.
 std::string out_txt_as_written(const Scenario& s) {
   std::string_view after = *s.out_txt_after;
   std::string before = s.out_txt.value_or("");
@@ -66,7 +80,7 @@ std::string out_txt_as_written(const Scenario& s) {
     ADD_FAILURE() << "out.txt is only ever appended to";
     return as_written(after);
   }
-  return std::string(before) + as_written(after.substr(before.size()));
+  return std::string(before) + as_added(before, after.substr(before.size()));
 }
 
 }  // namespace
@@ -110,4 +124,25 @@ void check_scenario(const Scenario& s) {
     SCOPED_TRACE("on a UTF-8 console");
     check_scenario_on(s, ConsoleKind::utf8);
   }
+}
+
+HeldLock::HeldLock(const TempDir& dir)
+    : fd_(::open((dir / "out.txt").c_str(), O_RDWR | O_CLOEXEC)) {
+  EXPECT_GE(fd_, 0);
+  if (!testing_windows_build()) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    return;
+  }
+  // The one byte that the Windows build's appenders lock, far past the data.
+  struct flock byte {};
+  byte.l_type = F_WRLCK;
+  byte.l_whence = SEEK_SET;
+  byte.l_start = off_t{0x7fffffff} << 32;
+  byte.l_len = 1;
+  EXPECT_EQ(::fcntl(fd_, F_SETLK, &byte), 0);
+}
+
+void HeldLock::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }

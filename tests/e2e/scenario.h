@@ -10,6 +10,8 @@
 
 #include "support/program.h"
 
+class TempDir;
+
 // The add's four prompts, and the refusals of a typed answer.
 inline const std::string kNum = "输入学生的学号：";
 inline const std::string kName = "输入学生的姓名：";
@@ -40,6 +42,12 @@ extern const std::string_view kBanner;
 std::string whole_screen(std::string_view shown);
 // whole_screen(shown) as a build writes it: GBK bytes, and its own line breaks.
 std::string written_screen(std::string_view shown, const Program& p = program_under_test());
+
+// `lf_text`, lines that the program adds to the book `book` (file bytes),
+// with the line break they get there: the one the book's last line ends
+// with, else the one its first line ends with, else the build's own.
+std::string as_added(std::string_view book, std::string_view lf_text,
+                     const Program& p = program_under_test());
 
 // `s` with every `what` replaced by `with`.
 std::string replaced(std::string_view s, std::string_view what, std::string_view with);
@@ -72,4 +80,20 @@ struct ScenarioName {
   std::string operator()(const Info& info) const {
     return info.param.name;
   }
+};
+
+// out.txt of `dir` locked exclusively, as another run's append locks it (or
+// an editor that locks the file it shows), until release() or the end of
+// the object. The Windows build under Wine meets the same: Wine keeps its
+// locks as POSIX locks, so a lock on the appenders' byte here is one there.
+class HeldLock {
+ public:
+  explicit HeldLock(const TempDir& dir);
+  ~HeldLock() { release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  void release();
+
+ private:
+  int fd_;
 };

@@ -83,7 +83,7 @@ void check_on(const OrderedCase& o, ConsoleKind console) {
   const std::string screen = whole_screen(c.shown);
   EXPECT_EQ(r.out, utf8 ? as_written(screen) : as_written(gbk(replaced(screen, kMark, "?"))))
       << (utf8 ? r.out : readable(r.out));
-  EXPECT_EQ(dir.read("out.txt"), before + file(as_written(c.added)));
+  EXPECT_EQ(dir.read("out.txt"), before + file(as_added(c.out_txt.value_or(""), c.added)));
   if (c.out_dat) {
     EXPECT_EQ(dir.read("out.dat"), file(as_written(kBom + *c.out_dat)));
   } else {

@@ -211,7 +211,7 @@ TEST(Utf8Console, UserDefinedGbkCharactersShownAndTypedAsWindowsHasThem) {
   // U+F8F5 is what code page 936 makes of the byte 0xFF alone: no character.
   r = run_utf8(dir, "1\n2\n\uF8F5\n\uE233\uE234\n60\n8\n\n");
   EXPECT_EQ(r.out, utf8_screen(kNum + kName + kUnsaveable + kName + kScore + kTime));
-  EXPECT_EQ(dir.read("out.txt"), book + as_written("2  \xAF\xFE\xF8\xA1  60.0  8\n"));
+  EXPECT_EQ(dir.read("out.txt"), book + as_added(book, "2  \xAF\xFE\xF8\xA1  60.0  8\n"));
 }
 
 TEST(Utf8Console, BadGbkNamesKeptByteForByteInOutDat) {

@@ -60,7 +60,7 @@ void check_on(const Case& c, ConsoleKind console) {
   EXPECT_EQ(r.out, utf8 ? as_written(screen) : as_written(gbk(replaced(screen, kMark, "?"))))
       << (utf8 ? r.out : readable(r.out));
   if (c.out_txt) {
-    EXPECT_EQ(dir.read("out.txt"), *c.out_txt + as_written(c.added));
+    EXPECT_EQ(dir.read("out.txt"), *c.out_txt + as_added(*c.out_txt, c.added));
   } else {
     EXPECT_EQ(dir.read("out.txt"), as_written(c.added));
   }

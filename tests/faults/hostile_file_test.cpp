@@ -255,6 +255,55 @@ TEST(LateWriteError, AddSaysTheRecordIsNotSaved) {
   EXPECT_EQ(dir.read("out.txt"), kThree + line);
 }
 
+// On a file system that refuses locks nothing shows which bytes are a
+// run's own: an add whose write or sync fails says so and cuts nothing,
+// since another run may have appended and synced a record meanwhile.
+TEST(LocksRefused, AFailedAddNeverCutsAnotherRunsRecord) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  dir.write("out.txt", kThree);
+  Launch how;
+  how.env = preloaded(
+      {"GRADEBOOK_REFUSE_LOCK=1", "GRADEBOOK_FAIL_SYNC=1", "GRADEBOOK_DELAY_WRITE_MS=3000"});
+  RunningProgram failing(dir.path(), "1\n5 e 2 2\n\n", how);
+  // Its check takes a moment, then its write waits; another run adds
+  // meanwhile, without a lock too.
+  std::this_thread::sleep_for(1s);
+  RunResult other =
+      run_gradebook(dir.path(), "1\n6 f 3 3\n\n", preloaded({"GRADEBOOK_REFUSE_LOCK=1"}));
+  EXPECT_EQ(other.out, gbk(whole_screen(kAddPrompts))) << readable(other.out);
+  RunResult r = failing.wait();
+  EXPECT_EQ(r.out, gbk(whole_screen(kAddPrompts + kAppendFailed))) << readable(r.out);
+  EXPECT_EQ(dir.read("out.txt"), kThree + "6  f     3.0  3\n" + "5  e     2.0  2\n");
+}
+
+// A strict power cut loses every name whose folder was not synced: the
+// add that made out.txt may have been broken off before its record, or an
+// editor saved out.txt by rename. So every add syncs the folder once its
+// record is synced; one broken off writes nothing and syncs nothing.
+TEST(PowerCut, EveryAddSyncsTheFolderAfterItsRecord) {
+  const std::string added = "fdatasync out.txt\nfsync folder\n";
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;  // nullopt: no out.txt
+    const char* input;
+    std::string syncs;
+  } cases[] = {
+      {"a book there before", kThree, "1\n5 e 2 2\n\n", added},
+      {"no book", std::nullopt, "1\n5 e 2 2\n\n", added},
+      {"broken off at the first question", std::nullopt, "1\n", ""},
+      {"a book made by an add broken off", "", "1\n5 e 2 2\n\n", added},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir, logs;
+    if (c.before) dir.write("out.txt", *c.before);
+    const std::string log = (logs / "syncs").string();
+    run_gradebook(dir.path(), c.input, preloaded({"GRADEBOOK_LOG_SYNCS=" + log}));
+    EXPECT_EQ(logs.exists("syncs") ? logs.read("syncs") : "", c.syncs);
+  }
+}
+
 // Whether every user may run `exe`: it and each directory above it are
 // open to others.
 bool others_may_run(const fs::path& exe) {

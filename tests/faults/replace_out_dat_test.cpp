@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/scenario.h"
@@ -376,6 +379,61 @@ TEST(RewrittenWhileRead, BandReportShowsNoMixOfTwoBooks) {
   EXPECT_EQ(r.out, gbk(whole_screen("out.txt 在显示时被其他程序改动，后面的分段未显示！\n")))
       << readable(r.out.substr(0, 2000));
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// out.dat a symbolic link (to a shared or USB folder): the file it names
+// is replaced, its temporary file and the removal of a killed run's
+// leftover in that file's folder, and the link stays; a link to nothing is
+// written as a new file where it points; where that cannot be, nothing is.
+TEST(ReplacedOutDat, ALinkStaysALink) {
+  if (testing_windows_build()) GTEST_SKIP() << "Wine sees through the links of Linux";
+  const std::string changed = as_written("1  a  1.0  1\n2  b  60.0  6\n");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // name, where it points
+    std::optional<std::string> usb_before;                   // nullopt: no usb/grades.dat
+    bool saved;
+  } cases[] = {
+      {"to a file", {{"out.dat", "usb/grades.dat"}}, "old\n", true},
+      {"to a file, by its full path", {{"out.dat", "FULL/usb/grades.dat"}}, "old\n", true},
+      {"to a link to a file",
+       {{"out.dat", "link.dat"}, {"link.dat", "usb/grades.dat"}},
+       "old\n",
+       true},
+      {"to nothing yet", {{"out.dat", "usb/grades.dat"}}, std::nullopt, true},
+      {"into a folder that is not there", {{"out.dat", "gone/grades.dat"}}, "old\n", false},
+      {"in a loop", {{"out.dat", "link.dat"}, {"link.dat", "out.dat"}}, "old\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("out.txt", kBook);
+    fs::create_directory(dir / "usb");
+    if (c.usb_before) dir.write("usb/grades.dat", *c.usb_before);
+    dir.write("usb/.grades.dat.gradebook-Kil1ed", "1  a  1.0");
+    for (const auto& [name, to] : c.links) {
+      std::string target = to.starts_with("FULL/") ? (dir / to.substr(5)).string() : to;
+      fs::create_symlink(target, dir / name);
+    }
+    RunResult r = run_gradebook(dir.path(), kChange);
+    EXPECT_EQ(r.out, written_screen(kModifyByNumber + (c.saved ? "修改成功\n" : kSaveFailed)))
+        << readable(r.out);
+    for (const auto& [name, to] : c.links) EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+    EXPECT_EQ(dir.exists("usb/grades.dat") ? dir.read("usb/grades.dat") : "(none)",
+              c.saved ? changed : c.usb_before.value_or("(none)"));
+    std::vector<std::string> here{"out.txt", "usb"};
+    for (const auto& link : c.links) here.push_back(link.first);
+    std::sort(here.begin(), here.end());
+    EXPECT_EQ(entries(dir.path()), here);
+    // The leftover goes only with a file replaced in its folder.
+    std::vector<std::string> in_usb{".grades.dat.gradebook-Kil1ed"};
+    if (c.saved) {
+      in_usb = {"grades.dat"};
+    } else if (c.usb_before) {
+      in_usb.push_back("grades.dat");
+    }
+    EXPECT_EQ(entries(dir / "usb"), in_usb);
+  }
 }
 
 }  // namespace

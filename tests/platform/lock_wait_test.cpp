@@ -1,5 +1,6 @@
 // Waiting for a file another program holds: tried again until free, told
-// once per run after the notice time, given up after the wait's end.
+// once per run after the notice time, given up after the wait's end, which
+// comes once for a wait of several tries.
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,28 @@ TEST(WaitWhileBusy, ToldOncePerRun) {
 TEST(WaitWhileBusy, QuietWithoutANotice) {
   HeldFor file{300ms};
   EXPECT_EQ(wait_while_busy(std::ref(file), kShort), Try::done);
+}
+
+// One wait that tries one kind of open, then another, then a lock (and a
+// part of it that is a wait of its own): all of them end once the end
+// has come since its start, not each that long after its own.
+TEST(WaitWhileBusy, AWaitOfSeveralTriesEndsOnceInAll) {
+  HeldFor file{10s};
+  const Clock::time_point start = Clock::now();
+  {
+    OneWait wait;
+    for (int kind = 0; kind < 2; ++kind) {
+      EXPECT_EQ(wait_while_busy(std::ref(file), kShort), Try::busy) << "kind " << kind;
+    }
+    OneWait part;
+    EXPECT_EQ(wait_while_busy(std::ref(file), kShort), Try::busy);
+  }
+  Clock::duration took = Clock::now() - start;
+  EXPECT_GE(took, kShort.give_up);
+  EXPECT_LT(took, kShort.give_up + kShort.give_up / 2);
+  // Once it is over, a wait is a wait of its own again.
+  HeldFor later{300ms};
+  EXPECT_EQ(wait_while_busy(std::ref(later), kShort), Try::done);
 }
 
 TEST(WaitWhileBusy, TheRealTimesAreASecondAndThirty) {

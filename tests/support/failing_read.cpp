@@ -9,15 +9,25 @@
 // closes it and fails with EIO. It plays another run's removal of
 // leftovers coming between the making of out.dat's temporary file and its
 // lock: once GRADEBOOK_TAKE_TEMP is set, the next flock(2) of that file
-// removes it first, and the setting goes.
+// removes it first, and the setting goes. Once GRADEBOOK_LOG_SYNCS names a
+// file, each fsync(2) and fdatasync(2) adds a line to it: the call and
+// "out.txt", or "folder" for a directory, or the name of another file. It
+// plays a file system that refuses locks (some network shares): once
+// GRADEBOOK_REFUSE_LOCK is set, flock(2) of out.txt fails with ENOLCK; and
+// a slow one: once GRADEBOOK_DELAY_WRITE_MS is set, each write(2) to
+// out.txt waits that many milliseconds first.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -64,9 +74,25 @@ bool fails(const char* setting, int fd) {
   return std::getenv(setting) != nullptr && names_out_txt(fd);
 }
 
+// Adds "`call` what" to the log of syncs, when one is asked for.
+void log_sync(const char* call, int fd) {
+  const char* log = std::getenv("GRADEBOOK_LOG_SYNCS");
+  if (log == nullptr) return;
+  struct stat st;
+  std::string line = call;
+  line += ' ';
+  line += ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? "folder" : file_name(fd);
+  line += '\n';
+  int out = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (out < 0) return;
+  [[maybe_unused]] ssize_t n = ::write(out, line.data(), line.size());
+  call_real("close", out);
+}
+
 }  // namespace
 
 extern "C" int fsync(int fd) {
+  log_sync("fsync", fd);
   if (fails("GRADEBOOK_FAIL_SYNC", fd)) {
     errno = EIO;
     return -1;
@@ -75,6 +101,7 @@ extern "C" int fsync(int fd) {
 }
 
 extern "C" int fdatasync(int fd) {
+  log_sync("fdatasync", fd);
   if (fails("GRADEBOOK_FAIL_SYNC", fd)) {
     errno = EIO;
     return -1;
@@ -96,6 +123,10 @@ extern "C" int close(int fd) {
 }
 
 extern "C" int flock(int fd, int op) {
+  if (fails("GRADEBOOK_REFUSE_LOCK", fd)) {
+    errno = ENOLCK;
+    return -1;
+  }
   if (std::getenv("GRADEBOOK_TAKE_TEMP") != nullptr && file_name(fd).starts_with(".out.dat.")) {
     ::unsetenv("GRADEBOOK_TAKE_TEMP");
     std::string link = "/proc/self/fd/" + std::to_string(fd);
@@ -109,4 +140,14 @@ extern "C" int flock(int fd, int op) {
   using Fn = int (*)(int, int);
   static const auto real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "flock"));
   return real(fd, op);
+}
+
+extern "C" ssize_t write(int fd, const void* buf, size_t n) {
+  using Fn = ssize_t (*)(int, const void*, size_t);
+  static const auto real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "write"));
+  const char* delay = std::getenv("GRADEBOOK_DELAY_WRITE_MS");
+  if (delay != nullptr && names_out_txt(fd)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::strtoll(delay, nullptr, 10)));
+  }
+  return real(fd, buf, n);
 }

@@ -4,6 +4,9 @@
 //   hold_file.exe NAME          opens NAME for reading, without leave to delete it
 //   hold_file.exe NAME --lock   and locks the byte that the grade book's runs lock
 //   hold_file.exe NAME --deny-write   and lets no one write it meanwhile
+//   hold_file.exe NAME --delete   opens NAME for deleting, sharing all, as an
+//                                 editor's save by MoveFileEx or ReplaceFileW
+//                                 opens the file it replaces
 // Says "held" on standard output once it holds the file, and lets it go
 // when its standard input ends.
 #include <windows.h>
@@ -13,9 +16,11 @@
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   bool deny_write = argc > 2 && std::wcscmp(argv[2], L"--deny-write") == 0;
-  HANDLE h =
-      CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | (deny_write ? 0 : FILE_SHARE_WRITE),
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool for_delete = argc > 2 && std::wcscmp(argv[2], L"--delete") == 0;
+  HANDLE h = CreateFileW(argv[1], for_delete ? DELETE : GENERIC_READ,
+                         for_delete ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                                    : FILE_SHARE_READ | (deny_write ? 0 : FILE_SHARE_WRITE),
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return 1;
   if (argc > 2 && std::wcscmp(argv[2], L"--lock") == 0) {
     // The byte far past any data that the grade book locks (files_windows.cpp).
