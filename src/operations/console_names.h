@@ -39,7 +39,7 @@ class ConsoleNames {
     if (!converts_) return ::put_line(p, layout, s);
     const std::string_view name = s.name();
     // The common names here, inline, so that the line knows its layout.
-    if (gbk_to_utf8_ && (s.canonical() || std::isfinite(s.score()))) {
+    if (gbk_to_utf8_ && (s.own_text(student::kScore) || std::isfinite(s.score()))) {
       return put_line_named(p, layout, s, [&](char* q) { return gbk_to_utf8_->convert(name, q); });
     }
     if (in_utf8_ && utf8_->shown_as_is(name) == name.size()) {

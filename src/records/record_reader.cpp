@@ -152,7 +152,7 @@ std::size_t RecordReader::read(student* out, std::size_t max) {
       if (marking_) {
         // A number that is not its own text matches by value, not by text.
         for (std::size_t i = 0; i < n; ++i) {
-          if (out[i].canonical()) continue;
+          if (out[i].own_text(student::kNum)) continue;
           char text[kMaxIntChars];
           const std::string_view own(text,
                                      static_cast<std::size_t>(put_int(text, out[i].num()) - text));
