@@ -33,7 +33,7 @@ void check(std::string_view text) {
   const std::size_t size = text.size();
   std::vector<student> fast(kMax);
   std::size_t used = 0;
-  std::size_t n = parse_plain_records(text, fast.data(), kMax, used);
+  std::size_t n = parse_plain_records(byte_scan::PaddedView::within(text), fast.data(), kMax, used);
   FUZZ_CHECK(n <= kMax && used <= size);
   std::size_t pos = 0;
   for (std::size_t i = 0; i < n; ++i) {

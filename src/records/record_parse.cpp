@@ -150,12 +150,8 @@ bool own_int(const char* s, unsigned n, std::uint64_t digits, unsigned at) {
 
 }  // namespace
 
-std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
-                                std::size_t& used) {
+std::size_t parse_plain_records(PaddedView body, student* out, std::size_t max, std::size_t& used) {
   used = 0;
-  // Its last bytes are left to the general reader: what reading a token
-  // may look at past the bytes classified.
-  const PaddedView body = PaddedView::within(text);
   if (body.size() < kChunk) return 0;
   const std::size_t chunks = std::min(body.size() / kChunk, kMaxChunks);
 
@@ -187,7 +183,7 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
   // Record by record, each from the window of flags where the last one
   // ended: the byte before `text` counts as whitespace, as does the one
   // after the last record's time.
-  const char* t = text.data();
+  const char* t = body.data();
   std::size_t pos = 0;
   std::size_t n = 0;
   for (; n < max && pos < limit; ++n) {
@@ -243,12 +239,12 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
   return n;
 }
 
-std::size_t parse_records(std::string_view buf, bool at_eof, student* out, std::size_t max,
+std::size_t parse_records(PaddedView buf, bool at_eof, student* out, std::size_t max,
                           std::size_t& used, ParseStatus& stop, FileEncoding encoding) {
   // One record needs no more than a few chunks classified.
-  std::size_t n = parse_plain_records(max == 1 ? buf.substr(0, 4 * kChunk) : buf, out, max, used);
+  std::size_t n = parse_plain_records(max == 1 ? buf.first(4 * kChunk) : buf, out, max, used);
   if (n > 0) return n;
-  Parsed p = parse_general(buf, at_eof, encoding);
+  Parsed p = parse_general(buf.text(), at_eof, encoding);
   used = p.used;
   stop = p.status;
   if (p.status != ParseStatus::record) return 0;

@@ -51,6 +51,9 @@ class PaddedView {
   constexpr std::string_view text() const { return {p_, n_}; }
   // The bytes from `i` (at most size()) on, before the same padding.
   constexpr PaddedView from(std::size_t i) const { return {p_ + i, n_ - i}; }
+  // The first `n` of the bytes (all when fewer), which the others and the
+  // padding follow.
+  constexpr PaddedView first(std::size_t n) const { return {p_, n < n_ ? n : n_}; }
 
  private:
   friend class PaddedBlock;

@@ -98,7 +98,8 @@ void read_all(std::string_view text, std::vector<student>& recs, std::vector<stu
   std::vector<student> batch(64);
   while (true) {
     std::size_t used = 0;
-    std::size_t n = parse_plain_records(text.substr(pos), batch.data(), batch.size(), used);
+    std::size_t n = parse_plain_records(byte_scan::PaddedView::within(text.substr(pos)),
+                                        batch.data(), batch.size(), used);
     std::size_t end = pos + used;
     for (std::size_t i = 0; i < n; ++i) {
       Parsed p = parse_general(text.substr(pos), true);
