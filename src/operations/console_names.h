@@ -42,10 +42,12 @@ class ConsoleNames {
     if (gbk_to_utf8_ && (s.own_text(student::kScore) || std::isfinite(s.score()))) {
       return put_line_named(p, layout, s, [&](char* q) { return gbk_to_utf8_->convert(name, q); });
     }
-    if (in_utf8_ && utf8_->shown_as_is(name) == name.size()) {
+    if (utf8_ && in_utf8_ && utf8_->shown_as_is(name) == name.size()) {
       return put_line_named(p, layout, s, [&](char* q) {
-        // A record's tokens have kNameCapacity readable bytes from their start.
-        if (name.size() <= kNameCapacity) {
+        // A canonical record's tokens have kNameCapacity readable bytes from
+        // their start; a record made of its values (a look-up's find) views
+        // only its name's.
+        if (s.canonical() && name.size() <= kNameCapacity) {
           std::memcpy(q, name.data(), kNameCapacity);
         } else {
           std::memcpy(q, name.data(), name.size());
