@@ -92,7 +92,8 @@ void BM_ParseInMemory(benchmark::State& state) {
     std::size_t n = 0;
     while (true) {
       std::size_t used = 0;
-      std::size_t got = parse_plain_records(rest, batch.data(), batch.size(), used);
+      std::size_t got = parse_plain_records(byte_scan::PaddedView::within(rest), batch.data(),
+                                            batch.size(), used);
       if (got == 0) {
         Parsed p = parse_general(rest, true);
         if (p.status != ParseStatus::record) break;

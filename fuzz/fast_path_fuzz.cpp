@@ -3,7 +3,8 @@
 // record there, number, name, score (to the bit) and time, taking the same
 // bytes; its tokens lie where the general reader found the fields, its
 // band is the score's, and when it calls the tokens canonical they make
-// the same lines as the general reader's values.
+// the same lines as the general reader's values, as do the tokens it
+// copies of any other record.
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -32,7 +33,7 @@ void check(std::string_view text) {
   const std::size_t size = text.size();
   std::vector<student> fast(kMax);
   std::size_t used = 0;
-  std::size_t n = parse_plain_records(text, fast.data(), kMax, used);
+  std::size_t n = parse_plain_records(byte_scan::PaddedView::within(text), fast.data(), kMax, used);
   FUZZ_CHECK(n <= kMax && used <= size);
   std::size_t pos = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -46,21 +47,16 @@ void check(std::string_view text) {
       FUZZ_CHECK(f.token(field).size() == p.rec.token(field).size());
     }
     FUZZ_CHECK(f.band() == band_of(p.rec.score()));
-    if (f.canonical()) {
-      FUZZ_CHECK(number_of_token(f.token(student::kNum)) == p.rec.num());
-      // The tokens stand for the general reader's values in every layout.
-      for (const LineLayout* layout : kLayouts) {
-        FUZZ_CHECK(line(*layout, f, true) == line(*layout, p.rec, false));
-      }
-      // And its values, converted when asked for, are the same.
-      FUZZ_CHECK(f.num() == p.rec.num() && f.time() == p.rec.time() &&
-                 std::bit_cast<std::uint32_t>(f.score()) ==
-                     std::bit_cast<std::uint32_t>(p.rec.score()));
-    } else {
-      FUZZ_CHECK(f.num() == p.rec.num() && f.time() == p.rec.time() &&
-                 std::bit_cast<std::uint32_t>(f.score()) ==
-                     std::bit_cast<std::uint32_t>(p.rec.score()));
+    if (f.canonical()) FUZZ_CHECK(number_of_token(f.token(student::kNum)) == p.rec.num());
+    // The tokens it copies, some or all, stand for the general reader's
+    // values in every layout.
+    for (const LineLayout* layout : kLayouts) {
+      FUZZ_CHECK(line(*layout, f, true) == line(*layout, p.rec, false));
     }
+    // And its values, converted when asked for, are the same.
+    FUZZ_CHECK(f.num() == p.rec.num() && f.time() == p.rec.time() &&
+               std::bit_cast<std::uint32_t>(f.score()) ==
+                   std::bit_cast<std::uint32_t>(p.rec.score()));
     pos += p.used;
   }
   FUZZ_CHECK(pos == used);

@@ -39,13 +39,15 @@ class ConsoleNames {
     if (!converts_) return ::put_line(p, layout, s);
     const std::string_view name = s.name();
     // The common names here, inline, so that the line knows its layout.
-    if (gbk_to_utf8_ && (s.canonical() || std::isfinite(s.score()))) {
+    if (gbk_to_utf8_ && (s.own_text(student::kScore) || std::isfinite(s.score()))) {
       return put_line_named(p, layout, s, [&](char* q) { return gbk_to_utf8_->convert(name, q); });
     }
     if (utf8_ && in_utf8_ && utf8_->shown_as_is(name) == name.size()) {
       return put_line_named(p, layout, s, [&](char* q) {
-        // A record's tokens have kNameCapacity readable bytes from their start.
-        if (name.size() <= kNameCapacity) {
+        // A canonical record's tokens have kNameCapacity readable bytes from
+        // their start; a record made of its values (a look-up's find) views
+        // only its name's.
+        if (s.canonical() && name.size() <= kNameCapacity) {
           std::memcpy(q, name.data(), kNameCapacity);
         } else {
           std::memcpy(q, name.data(), name.size());

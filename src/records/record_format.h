@@ -37,6 +37,9 @@ inline LineLayout out_txt_layout(FileEncoding encoding, std::string_view name) {
 
 // Writes `s`'s line, formatting its values, at `p` and returns its end.
 char* put_values_line(char* p, const LineLayout& layout, const student& s);
+// The same line with the tokens that are their values' own text copied
+// (student::own_text) and the other values formatted.
+char* put_own_tokens_line(char* p, const LineLayout& layout, const student& s);
 
 // The same line from the record's own tokens, which stand for its values
 // exactly (student::canonical). Each is copied in one fixed-size piece, the
@@ -80,10 +83,10 @@ inline char* put_tokens_line(char* p, const LineLayout& l, const student& s) {
 static_assert(3 + 11 + 2 + kMaxNameFileBytes + 2 + 8 + 2 + 16 <= kMaxLineBytes);
 
 // The one function that makes a record's line in a layout, ending in '\n',
-// at `p`, and returns its end: the tokens copied when they are the values'
+// at `p`, and returns its end: the tokens copied where they are the values'
 // own text, the values formatted otherwise. The same bytes either way.
 inline char* put_line(char* p, const LineLayout& layout, const student& s) {
-  return s.canonical() ? put_tokens_line(p, layout, s) : put_values_line(p, layout, s);
+  return s.canonical() ? put_tokens_line(p, layout, s) : put_own_tokens_line(p, layout, s);
 }
 // The same line in a layout that pads no name (a console's), its name
 // written by `put_name(p)`, which returns the name's end: the console's
@@ -100,15 +103,14 @@ template <typename PutName>
     std::memcpy(p, token.data(), 16);
     p += token.size();
   };
-  const bool tokens = s.canonical();
   put(l.lead);
-  if (tokens) copy(student::kNum); else p = put_int(p, s.num());
+  if (s.own_text(student::kNum)) copy(student::kNum); else p = put_int(p, s.num());
   put(l.sep);
   p = put_name(p);
   put(l.sep);
-  if (tokens) copy(student::kScore); else p = put_score(p, s.score());
+  if (s.own_text(student::kScore)) copy(student::kScore); else p = put_score(p, s.score());
   put(l.sep);
-  if (tokens) copy(student::kTime); else p = put_int(p, s.time());
+  if (s.own_text(student::kTime)) copy(student::kTime); else p = put_int(p, s.time());
   *p++ = '\n';
   return p;
 }

@@ -15,7 +15,7 @@ namespace {
 
 using byte_scan::ByteClasses;
 using byte_scan::classify;
-using byte_scan::fits_int32;
+using byte_scan::below_int32_high;
 using byte_scan::kChunk;
 using byte_scan::PaddedView;
 using byte_scan::whole_int;
@@ -69,12 +69,20 @@ std::size_t next_of(const std::uint64_t* space, std::size_t i, std::size_t limit
   return limit;
 }
 
-// The record whose tokens' edges from `at` are `e` (a token's start, its
-// end, the next one's start...), its tokens not all in the formats' own
-// form as far as one look tells: its values converted, or false when the
-// fast reader cannot read it. Out of the loop, so that the common record
-// keeps its registers.
-[[gnu::noinline]] bool read_values(PaddedView at, const unsigned* e, student& rec) {
+// The edges of the record at the start of a window whose token bytes are
+// `token_bytes`: a token's start, its end, the next one's start...
+void window_edges(std::uint64_t token_bytes, unsigned* e) {
+  std::uint64_t edges = (token_bytes ^ (token_bytes << 1)) | kWindowTop;
+  for (unsigned j = 0; j < 8; ++j) {
+    e[j] = static_cast<unsigned>(std::countr_zero(edges));
+    edges &= edges - 1;
+  }
+}
+
+// The record whose tokens' edges from `at` are `e`, its tokens not all in
+// the formats' own form as far as one look tells: its values converted and
+// its tokens set, or false when the fast reader cannot read it.
+bool read_values(PaddedView at, const unsigned* e, student& rec) {
   auto size = [e](unsigned f) { return static_cast<std::size_t>(e[2 * f + 1] - e[2 * f]); };
   std::int32_t num = 0;
   float score = 0;
@@ -88,33 +96,62 @@ std::size_t next_of(const std::uint64_t* space, std::size_t i, std::size_t limit
     return false;
   }
   rec.set_values(num, score, time);
-  // Its own text after all, which a line may copy.
-  if (num_plain & score_plain & time_plain) rec.set_canonical();
+  // Its own text after all, which a line may copy, or some of it.
+  rec.set_own_text(num_plain, score_plain, time_plain);
+  for (unsigned f = 0; f < 4; ++f) rec.set_token(f, at.data() + e[2 * f], size(f));
   return true;
 }
 
-// The edges of the record at `pos` found one by one, for a record wider
-// than a window; false when it does not end within the `limit` bytes
-// classified.
-[[gnu::noinline]] bool wide_edges(const std::uint64_t* space, std::size_t pos, std::size_t limit,
-                                  unsigned* e) {
+// Whether the `n` bytes at `s`, flagged from bit `at` on in `digits`, are
+// an integer as "%d" writes it: 1 to 10 digits, no leading zero, below
+// "21474836" in the first eight of ten.
+bool own_int(const char* s, unsigned n, std::uint64_t digits, unsigned at) {
+  const std::uint64_t bits = ((std::uint64_t{1} << n) - 1) << at;
+  return (digits & bits) == bits && n - 1 < 10 && (*s != '0' || n == 1) &&
+         (n < 10 || below_int32_high(s));
+}
+
+// read_values of the record at the start of `at`, within a window whose
+// token bytes are `token_bytes` and digits `digits`; most such records
+// have only a score of more decimals than "%.1f" writes, which is all that
+// is converted then. Out of the loop, so that the common record keeps its
+// edges in registers.
+[[gnu::noinline]] bool read_window_values(PaddedView at, std::uint64_t token_bytes,
+                                          std::uint64_t digits, student& rec) {
+  unsigned e[8];
+  window_edges(token_bytes, e);
+  const char* r = at.data();
+  float score = 0;
+  bool score_plain = false;
+  if (own_int(r + e[0], e[1] - e[0], digits, e[0]) &&
+      own_int(r + e[6], e[7] - e[6], digits, e[6]) && e[3] - e[2] <= kMaxNameBytes &&
+      whole_score(at.from(e[4]), e[5] - e[4], score, score_plain)) {
+    rec.set_score(score, score_plain);
+    for (unsigned f = 0; f < 4; ++f) rec.set_token(f, r + e[2 * f], e[2 * f + 1] - e[2 * f]);
+    return true;
+  }
+  return read_values(at, e, rec);
+}
+
+// The record at `pos`, wider than a window or ending near `limit`, the
+// bytes classified: read as read_values reads it, with its edges found one
+// by one. Returns its size, or 0 when the fast reader cannot read it.
+[[gnu::noinline]] std::size_t read_wide(PaddedView body, const std::uint64_t* space,
+                                        std::size_t pos, std::size_t limit, student& rec) {
+  unsigned e[8];
   std::size_t i = pos;
   for (unsigned j = 0; j < 8; ++j) {
     i = next_of(space, i, limit, j % 2 == 1);
-    if (i == limit) return false;
+    if (i == limit) return 0;
     e[j] = static_cast<unsigned>(i - pos);
   }
-  return true;
+  return read_values(body.from(pos), e, rec) ? e[7] : 0;
 }
 
 }  // namespace
 
-std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
-                                std::size_t& used) {
+std::size_t parse_plain_records(PaddedView body, student* out, std::size_t max, std::size_t& used) {
   used = 0;
-  // Its last bytes are left to the general reader: what reading a token
-  // may look at past the bytes classified.
-  const PaddedView body = PaddedView::within(text);
   if (body.size() < kChunk) return 0;
   const std::size_t chunks = std::min(body.size() / kChunk, kMaxChunks);
 
@@ -146,7 +183,7 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
   // Record by record, each from the window of flags where the last one
   // ended: the byte before `text` counts as whitespace, as does the one
   // after the last record's time.
-  const char* t = text.data();
+  const char* t = body.data();
   std::size_t pos = 0;
   std::size_t n = 0;
   for (; n < max && pos < limit; ++n) {
@@ -159,36 +196,39 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
       edges &= edges - 1;
     }
     student& rec = out[n];
-    const char* r = t + pos;
     if ((e[7] >= kWindowEdges) | (pos + e[7] >= limit)) [[unlikely]] {
-      // Wider than a window, or ending past the bytes classified.
-      if (e[7] >= kWindowEdges && !wide_edges(space, pos, limit, e)) break;
-      if (pos + e[7] >= limit || !read_values(body.from(pos), e, rec)) break;
-    } else {
-      const unsigned num = e[1] - e[0];
-      const unsigned name = e[3] - e[2];
-      const unsigned score = e[5] - e[4];
-      const unsigned time = e[7] - e[6];
-      // Every byte of the number, the score and the time a digit, but the
-      // score's point; each without a leading zero.
-      const std::uint64_t name_bytes = (std::uint64_t{1} << e[3]) - (std::uint64_t{1} << e[2]);
-      const std::uint64_t want = token_bytes & ((std::uint64_t{1} << e[7]) - 1) & ~name_bytes &
-                                 ~(std::uint64_t{1} << (e[5] - 2));
-      // Tested one after another: a record fails one at most, rarely.
-      const bool canonical =
-          ((flags_at(digit_bytes, pos) & want) == want) && num - 1 < 10 && time - 1 < 10 &&
-          score - 3 < 5 && name <= kMaxNameBytes && r[e[5] - 2] == '.' &&
-          (r[e[0]] != '0' || num == 1) && (r[e[6]] != '0' || time == 1) &&
-          (r[e[4]] != '0' || score == 3) && fits_int32(body.from(pos + e[0]), num) &&
-          fits_int32(body.from(pos + e[6]), time);
-      if (canonical) [[likely]] {
-        // The common record: its tokens are its values.
-        rec.set_canonical();
-      } else if (!read_values(body.from(pos), e, rec)) {
-        break;
-      }
+      // Wider than a window, or ending near the bytes classified.
+      const std::size_t size = read_wide(body, space, pos, limit, rec);
+      if (size == 0 || pos + size >= limit) break;
+      pos += size;
+      used = pos;
+      continue;
     }
-    for (unsigned f = 0; f < 4; ++f) rec.set_token(f, r + e[2 * f], e[2 * f + 1] - e[2 * f]);
+    const char* r = t + pos;
+    const unsigned num = e[1] - e[0];
+    const unsigned name = e[3] - e[2];
+    const unsigned score = e[5] - e[4];
+    const unsigned time = e[7] - e[6];
+    // Every byte of the number, the score and the time a digit, but the
+    // score's point; each without a leading zero, the two integers below
+    // "21474836" in their first eight of ten digits (the few others are
+    // read_values').
+    const std::uint64_t name_bytes = (std::uint64_t{1} << e[3]) - (std::uint64_t{1} << e[2]);
+    const std::uint64_t want = ((token_bytes & ((std::uint64_t{1} << e[7]) - 1)) ^ name_bytes) &
+                               ~(std::uint64_t{1} << (e[5] - 2));
+    // Tested one after another: a record fails one at most, rarely.
+    const std::uint64_t digits = flags_at(digit_bytes, pos);
+    if (((digits & want) == want) && num - 1 < 10 && time - 1 < 10 &&
+        score - 3 < 5 && name <= kMaxNameBytes && r[e[5] - 2] == '.' &&
+        (r[e[0]] != '0' || num == 1) && (r[e[6]] != '0' || time == 1) &&
+        (r[e[4]] != '0' || score == 3) && (num < 10 || below_int32_high(r + e[0])) &&
+        (time < 10 || below_int32_high(r + e[6]))) [[likely]] {
+      // The common record: its tokens are its values.
+      rec.set_canonical();
+      for (unsigned f = 0; f < 4; ++f) rec.set_token(f, r + e[2 * f], e[2 * f + 1] - e[2 * f]);
+    } else if (!read_window_values(body.from(pos), token_bytes, digits, rec)) {
+      break;
+    }
     pos += e[7];
     used = pos;
   }
@@ -199,12 +239,12 @@ std::size_t parse_plain_records(std::string_view text, student* out, std::size_t
   return n;
 }
 
-std::size_t parse_records(std::string_view buf, bool at_eof, student* out, std::size_t max,
+std::size_t parse_records(PaddedView buf, bool at_eof, student* out, std::size_t max,
                           std::size_t& used, ParseStatus& stop, FileEncoding encoding) {
   // One record needs no more than a few chunks classified.
-  std::size_t n = parse_plain_records(max == 1 ? buf.substr(0, 4 * kChunk) : buf, out, max, used);
+  std::size_t n = parse_plain_records(max == 1 ? buf.first(4 * kChunk) : buf, out, max, used);
   if (n > 0) return n;
-  Parsed p = parse_general(buf, at_eof, encoding);
+  Parsed p = parse_general(buf.text(), at_eof, encoding);
   used = p.used;
   stop = p.status;
   if (p.status != ParseStatus::record) return 0;

@@ -20,6 +20,7 @@
 #include "records/file_encoding.h"
 #include "records/number_text.h"
 #include "records/student.h"
+#include "text/byte_scan.h"
 
 // Whitespace between the fields of out.txt.
 constexpr bool is_file_space(char c) { return is_space(c) || c == '\x1a'; }
@@ -32,7 +33,8 @@ enum class ParseStatus {
                // the file or with NUL, or the file ends inside it
 };
 
-// The records at the start of `buf`, as many as come at once: a run of
+// The records at the start of `buf`, and the padding after it that the
+// fast reader may read, as many as come at once: a run of
 // common records by the fast reader, or one record by the general one,
 // into `out` (room for `max`, at least 1). Each record views its tokens in
 // `buf`; one whose tokens are its values' own text (student::canonical)
@@ -42,6 +44,6 @@ enum class ParseStatus {
 // dropped). `at_eof` says that `buf` holds everything that is left of the
 // file; `encoding` is the file's, which sets what a name may be
 // (name_fits).
-std::size_t parse_records(std::string_view buf, bool at_eof, student* out, std::size_t max,
+std::size_t parse_records(byte_scan::PaddedView buf, bool at_eof, student* out, std::size_t max,
                           std::size_t& used, ParseStatus& stop,
                           FileEncoding encoding = FileEncoding::gbk);

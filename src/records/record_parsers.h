@@ -11,6 +11,7 @@
 
 #include "records/record_parse.h"
 #include "records/student.h"
+#include "text/byte_scan.h"
 
 struct Parsed {
   ParseStatus status = ParseStatus::end;
@@ -27,7 +28,8 @@ Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding = 
 // The common records ("digits name digits.digits digits" with plain
 // separators) at the start of `text`, read many at a time into `out` (room
 // for `max`). Stops before the first record that is not such a record or
-// that comes near the end of `text`, leaving it to parse_general (as it
+// that comes near the end of `text` (bytes that end it may follow), leaving
+// it to parse_general (as it
 // does a name over kMaxNameBytes, for a larger name limit). Returns
 // the records read and sets `used` to the bytes they took, exactly as
 // parse_general would read them. The names it takes, 31 bytes at most,
@@ -36,5 +38,5 @@ Parsed parse_general(std::string_view buf, bool at_eof, FileEncoding encoding = 
 // Each record views its tokens in `text`; one whose tokens are its values'
 // own text (student::canonical) is not converted. A record whose name holds
 // a byte the console must not get says so (student::name_has_control).
-std::size_t parse_plain_records(std::string_view text, student* out, std::size_t max,
+std::size_t parse_plain_records(byte_scan::PaddedView text, student* out, std::size_t max,
                                 std::size_t& used);

@@ -18,11 +18,11 @@ constexpr std::size_t kSqueezeAbove = 1 << 12;
 static_assert(kSqueezeAbove < kBlock / 4, "a squeezed record never makes the buffer grow");
 static_assert(kEncodingProbeBytes % FirstPass::kPiece == 0 && kBlock / 8 >= FirstPass::kPiece,
               "every read of a noted book takes whole pieces");
-static_assert(Utf16Decoder::in_place(kBlock) >= kEncodingProbeBytes,
-              "a UTF-16 file's start is decoded where it was read");
+static_assert(Utf16Decoder::room(kEncodingProbeBytes) <= kBlock,
+              "the text of a UTF-16 file's start fits the block");
 // A refill has at least half a block of room.
-static_assert(Utf16Decoder::room(Utf16Decoder::in_place(kBlock / 2)) <= kBlock / 2,
-              "the text of a UTF-16 file's bytes fits the room they were read into");
+static_assert(Utf16Decoder::most_in(kBlock / 2) >= FirstPass::kPiece,
+              "a UTF-16 file is read in whole pieces");
 }  // namespace
 
 std::optional<RecordReader> RecordReader::open(const char* path, bool noted) {
@@ -69,22 +69,22 @@ bool RecordReader::read_through() {
 }
 
 void RecordReader::start() {
-  // The start is read into the end of the block: a UTF-16 file's bytes are
-  // decoded from there into its front, any other file's are its text where
-  // they lie.
   if (buf_.size() < kBlock) buf_.resize(kBlock);
-  pos_ = len_ = buf_.size() - kEncodingProbeBytes;
-  origin_ = -static_cast<std::int64_t>(pos_);
-  while (len_ < buf_.size() && !eof_) len_ += read_file(buf_.data() + len_, buf_.size() - len_);
+  pos_ = len_ = 0;
+  origin_ = 0;
+  while (len_ < kEncodingProbeBytes && !eof_) {
+    len_ += read_file(buf_.data() + len_, kEncodingProbeBytes - len_);
+  }
   // A read error is no end of the file: a character it cuts may go on.
-  form_ = detect_file_form(std::string_view(buf_.data() + pos_, len_ - pos_), eof_ && !failed_);
-  pos_ += file_mark(form_).size();
+  form_ = detect_file_form(std::string_view(buf_.data(), len_), eof_ && !failed_);
+  pos_ = file_mark(form_).size();
   if (form_.encoding == FileEncoding::utf16) {
+    // Its code units after the mark, moved to their own buffer and decoded
+    // into the block.
     utf16_.emplace(form_.big_endian);
-    std::string_view units(buf_.data() + pos_, len_ - pos_);
+    units_.assign(buf_.data() + pos_, len_ - pos_);
     pos_ = 0;
-    origin_ = 0;
-    len_ = static_cast<std::size_t>(utf16_->decode(units, eof_ && !failed_, buf_.data()) -
+    len_ = static_cast<std::size_t>(utf16_->decode(units_, eof_ && !failed_, buf_.data()) -
                                     buf_.data());
   }
 }
@@ -144,15 +144,15 @@ std::size_t RecordReader::read(student* out, std::size_t max) {
     // reaches their end may go on, and is unreadable.
     std::size_t used = 0;
     ParseStatus stop = ParseStatus::end;
-    std::size_t n = parse_records(buf_.view(pos_, len_).text(), eof_ && !failed_, out, max, used,
-                                  stop, form_.encoding);
+    std::size_t n = parse_records(buf_.view(pos_, len_), eof_ && !failed_, out, max, used, stop,
+                                  form_.encoding);
     if (n > 0) {
       pos_ += used;
       count_ += n;
       if (marking_) {
         // A number that is not its own text matches by value, not by text.
         for (std::size_t i = 0; i < n; ++i) {
-          if (out[i].canonical()) continue;
+          if (out[i].own_text(student::kNum)) continue;
           char text[kMaxIntChars];
           const std::string_view own(text,
                                      static_cast<std::size_t>(put_int(text, out[i].num()) - text));
@@ -243,12 +243,12 @@ std::size_t RecordReader::read_file(char* buf, std::size_t n) {
 }
 
 std::size_t RecordReader::read_utf16(char* buf, std::size_t n) {
-  // Read into the end of the room and decoded into its front.
-  const std::size_t want = Utf16Decoder::in_place(n);
-  char* units = buf + n - want;
+  // Read into a buffer of their own, as many as the room takes the text of.
+  const std::size_t want = std::min(Utf16Decoder::most_in(n), kBlock);
+  if (units_.size() < want) units_.resize(want);
   while (true) {
-    std::size_t got = read_file(units, want);
-    char* end = utf16_->decode(std::string_view(units, got), eof_ && !failed_, buf);
+    std::size_t got = read_file(units_.data(), want);
+    char* end = utf16_->decode(std::string_view(units_.data(), got), eof_ && !failed_, buf);
     // A code unit cut by the read waits for the next one.
     if (end != buf || eof_) return static_cast<std::size_t>(end - buf);
   }

@@ -3,7 +3,7 @@
 // had when opened (see InputFile), in the syntax of record_parse.h. Every
 // byte of the file comes in here, into one block: the file's start decides
 // its encoding, a byte-order mark is passed over, and a UTF-16 file's bytes
-// are decoded to UTF-8 in the block as they come.
+// are read into a buffer of their own and decoded to UTF-8 into the block.
 //
 // A read error stops the reading as an unreadable record does: the
 // records wholly read before it are used, and the record being read when
@@ -101,7 +101,7 @@ class RecordReader {
   // (`n` is never less than one). Sets eof_ (and failed_) when it reads
   // nothing.
   std::size_t read_file(char* buf, std::size_t n);
-  // The UTF-8 of a UTF-16 file's next bytes, decoded in the `n` bytes at
+  // The UTF-8 of a UTF-16 file's next bytes, decoded into the `n` bytes at
   // `buf`; 0 at the end of the file or on a read error.
   std::size_t read_utf16(char* buf, std::size_t n);
   // Turns each run of whitespace in the unread bytes into one space: a
@@ -115,6 +115,7 @@ class RecordReader {
   InputFile file_;
   // A UTF-16 file's decoding, from the code unit after its mark.
   std::optional<Utf16Decoder> utf16_;
+  std::string units_;  // its bytes as read, before they are decoded
   // Padded, so that the fast reader and a line that copies a record's
   // tokens in fixed-size pieces may read past the last record.
   byte_scan::PaddedBlock buf_;
@@ -137,8 +138,8 @@ class RecordReader {
   std::uint64_t read_ = 0;  // bytes of the file read in this pass
 
   // Where the text in the block starts, counted in the text of the file
-  // from its start (negative while the block holds the file's start at its
-  // end): the same in every pass, as long as no whitespace is squeezed.
+  // from its start: the same in every pass, as long as no whitespace is
+  // squeezed.
   std::int64_t origin_ = 0;
   bool squeezed_ = false;  // in this pass
   bool marking_ = false;

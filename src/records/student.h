@@ -52,17 +52,18 @@ class student {
     return of_values(num(), name(), score, time);
   }
 
-  std::int32_t num() const { return canonical_ ? num_of_token() : num_; }
+  std::int32_t num() const { return own_text(kNum) ? num_of_token() : num_; }
   std::string_view name() const { return token(kName); }
-  float score() const { return canonical_ ? score_of_token() : score_; }
-  std::int32_t time() const { return canonical_ ? time_of_token() : time_; }
-  // Whether its number is `n`, which "%d" writes as `text`: a canonical
-  // record's token is compared with the text, without converting it.
+  float score() const { return own_text(kScore) ? score_of_token() : score_; }
+  std::int32_t time() const { return own_text(kTime) ? time_of_token() : time_; }
+  // Whether its number is `n`, which "%d" writes as `text`: a number
+  // token that is its value's own text is compared with the text, without
+  // converting it.
   bool has_number(std::int32_t n, std::string_view text) const {
-    return canonical_ ? token(kNum) == text : num_ == n;
+    return own_text(kNum) ? token(kNum) == text : num_ == n;
   }
   // The band of its score (band_of).
-  std::uint8_t band() const { return canonical_ ? band_of_token() : band_; }
+  std::uint8_t band() const { return canonical() ? band_of_token() : band_; }
 
   // The token of a field as it stands in the text.
   std::string_view token(unsigned f) const { return {token_[f], size_[f]}; }
@@ -72,7 +73,12 @@ class student {
   // record, the name's too, has kNameCapacity readable bytes from its start
   // (a byte_scan::PaddedView: the reader's block, or the console's shown
   // names), for a fixed-size copy.
-  bool canonical() const { return canonical_; }
+  bool canonical() const { return own_ == kAllOwn; }
+  // Whether the token of field `f` (the number, the score or the time) is
+  // what its format writes for its value; a record that is not canonical
+  // may still have some such, each with the same readable bytes, which a
+  // line copies while it formats the others.
+  bool own_text(unsigned f) const { return (own_ >> f & 1) != 0; }
 
   // Whether its name holds a byte the console must not get as it is
   // (text/control_bytes.h): its lines must be checked on their way there.
@@ -90,13 +96,25 @@ class student {
     name_control_ = showable_prefix(n) != n.size();
   }
   // Tokens that are the values' own text.
-  void set_canonical() { canonical_ = true; }
-  // The values as read from tokens that are not their own text.
+  void set_canonical() { own_ = kAllOwn; }
+  // The values as read from tokens that are not all their own text.
   void set_values(std::int32_t num, float score, std::int32_t time) {
-    canonical_ = false;
+    own_ = 0;
     num_ = num;
     score_ = score;
     time_ = time;
+    band_ = band_of(score);
+  }
+  // After set_values: which of the number, the score and the time have
+  // tokens that are their values' own text, as own_text says.
+  void set_own_text(bool num, bool score, bool time) {
+    own_ = static_cast<std::uint8_t>(num << kNum | score << kScore | time << kTime);
+  }
+  // The score as read, of a record whose number and time tokens are their
+  // own text, and its score token too when `own`.
+  void set_score(float score, bool own) {
+    own_ = static_cast<std::uint8_t>(1 << kNum | own << kScore | 1 << kTime);
+    score_ = score;
     band_ = band_of(score);
   }
 
@@ -119,10 +137,13 @@ class student {
 
   const char* token_[4] = {"", "", "", ""};
   std::uint8_t size_[4] = {};
-  bool canonical_ = false;
+  // Bit f for field f whose token is its value's own text; every one in
+  // a canonical record.
+  static constexpr std::uint8_t kAllOwn = 1 << kNum | 1 << kScore | 1 << kTime;
+  std::uint8_t own_ = 0;
   bool name_control_ = false;
   std::uint8_t band_ = kNoBand;
-  // The values of a record whose tokens are not their own text.
+  // The values of the fields whose tokens are not their own text.
   std::int32_t num_ = 0;
   float score_ = 0;
   std::int32_t time_ = 0;

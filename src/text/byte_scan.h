@@ -51,6 +51,9 @@ class PaddedView {
   constexpr std::string_view text() const { return {p_, n_}; }
   // The bytes from `i` (at most size()) on, before the same padding.
   constexpr PaddedView from(std::size_t i) const { return {p_ + i, n_ - i}; }
+  // The first `n` of the bytes (all when fewer), which the others and the
+  // padding follow.
+  constexpr PaddedView first(std::size_t n) const { return {p_, n < n_ ? n : n_}; }
 
  private:
   friend class PaddedBlock;
@@ -327,38 +330,13 @@ inline bool take_minus(const char*& s, std::size_t& n) {
   return true;
 }
 
-// Whether the record whose token edges are `e`, in `t`, has its number,
-// score and time written as "%d", "%.1f" and "%ld" write them, as far as
-// their form goes (their range is the caller's): digits without a leading
-// zero, the score with one digit after its point and one to five before
-// it. All three at once from the digit flags of `t`'s chunks, for a record
-// within a chunk's width.
-inline bool canonical_form(const char* t, const std::uint16_t* e, const std::uint64_t* digits) {
-  unsigned at = e[0];
-  unsigned num = e[1] - e[0];
-  unsigned score = e[5] - e[4];
-  unsigned time = e[7] - e[6];
-  auto ones = [](unsigned n) { return ~(~std::uint64_t{0} << (n % kChunk)); };
-  // Every byte of the three tokens a digit, but the score's point.
-  std::uint64_t want = ones(num) |
-                       (ones(score) & ~(std::uint64_t{1} << ((score - 2) % kChunk)))
-                           << ((e[4] - at) % kChunk) |
-                       ones(time) << ((e[6] - at) % kChunk);
-  return (e[7] - at < kChunk) & ((digits_at(digits, at) & want) == want) & (num - 1 < 10) &
-         (time - 1 < 10) & (score - 3 < 5) & (t[e[5] - 2] == '.') & ((t[at] != '0') | (num == 1)) &
-         ((t[e[6]] != '0') | (time == 1)) & ((t[e[4]] != '0') | (score == 3));
-}
-
-// Whether `n` (1 to 10) digits without a leading zero at the start of
-// `token` are at most INT32_MAX: compared as text, without their value.
-inline bool fits_int32(PaddedView token, unsigned n) {
-  static_assert(kPadding >= 10, "ten digits from the token's start");
-  const char* s = token.data();
-  std::uint64_t high = __builtin_bswap64(load8(s));
-  unsigned low = static_cast<unsigned char>(s[8]) << 8 | static_cast<unsigned char>(s[9]);
+// Whether the first eight of ten digits at `s` read below "21474836", so
+// that the ten are at most INT32_MAX (compared as text, without their
+// value); false for the few that begin so and may still fit.
+inline bool below_int32_high(const char* s) {
+  static_assert(kPadding >= 8, "eight digits from the token's start");
   constexpr std::uint64_t kHigh = 0x3231343734383336;  // "21474836"
-  constexpr unsigned kLow = '4' << 8 | '7';
-  return (n < 10) | (high < kHigh) | ((high == kHigh) & (low <= kLow));
+  return __builtin_bswap64(load8(s)) < kHigh;
 }
 
 // ---------------------------------------------------------------------------

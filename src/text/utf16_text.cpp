@@ -88,7 +88,10 @@ char* Utf16Decoder::decode_run(const unsigned char* p, std::size_t n, bool last,
 }
 
 char* Utf16Decoder::decode(std::string_view in, bool last, char* out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+  // An empty piece may have no place at all (a default string_view), which
+  // no copy may be given.
+  static constexpr unsigned char kNothing[1] = {};
+  const auto* p = in.empty() ? kNothing : reinterpret_cast<const unsigned char*>(in.data());
   std::size_t n = in.size();
   std::size_t used = 0;
   if (carried_ > 0) {

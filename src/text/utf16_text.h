@@ -25,17 +25,15 @@ class Utf16Decoder {
 
   // The most bytes decode() writes for `n` bytes in.
   static constexpr std::size_t room(std::size_t n) { return 3 * ((n + kMaxCarry) / 2) + 1; }
-  // The most bytes decode() takes in place, `in` lying anywhere in the
-  // last in_place(size) of the `size` bytes at `out`: the text written at
-  // their start never reaches a byte not read yet, since the text of a
-  // code unit is at most half as long again, with a margin for the fast
-  // copy of ASCII, which stores 16 bytes at once.
-  static constexpr std::size_t in_place(std::size_t size) {
-    return size < kInPlaceMargin ? 0 : (size - kInPlaceMargin) / 3 * 2;
+  // The most bytes in whose text fits `size` bytes, at least room(0) (what
+  // the bytes carried may make): room(most_in(size)) is at most `size`.
+  static constexpr std::size_t most_in(std::size_t size) {
+    const std::size_t units = size < 1 ? 0 : (size - 1) / 3;
+    return 2 * units < kMaxCarry ? 0 : 2 * units - kMaxCarry;
   }
 
   // Writes the UTF-8 of `in` at `out`, which has room(in.size()) bytes
-  // (and may hold `in`, as in_place says), and returns its end. A code
+  // apart from `in`, and returns its end. A code
   // unit cut by the end of `in`, and a high surrogate there, wait for the
   // next call; with `last` nothing comes after `in`: then a high surrogate
   // waiting is unpaired, and a lone byte is kCutUnit.
@@ -43,7 +41,6 @@ class Utf16Decoder {
 
  private:
   static constexpr std::size_t kMaxCarry = 3;  // a high surrogate and one byte
-  static constexpr std::size_t kInPlaceMargin = 32;
   // decode() of the `n` bytes at `p`, with nothing carried; sets `used` to
   // the bytes taken (all of them when `last`).
   char* decode_run(const unsigned char* p, std::size_t n, bool last, char* out,

@@ -98,7 +98,8 @@ void read_all(std::string_view text, std::vector<student>& recs, std::vector<stu
   std::vector<student> batch(64);
   while (true) {
     std::size_t used = 0;
-    std::size_t n = parse_plain_records(text.substr(pos), batch.data(), batch.size(), used);
+    std::size_t n = parse_plain_records(byte_scan::PaddedView::within(text.substr(pos)),
+                                        batch.data(), batch.size(), used);
     std::size_t end = pos + used;
     for (std::size_t i = 0; i < n; ++i) {
       Parsed p = parse_general(text.substr(pos), true);
@@ -123,6 +124,14 @@ void read_all(std::string_view text, std::vector<student>& recs, std::vector<stu
     if (fast != nullptr) fast->push_back(false);
     pos += p.used;
   }
+}
+
+// read_all of `text`, made of twenty copies of `line`, which the records view.
+void read_twenty(const std::string& line, std::string& text, std::vector<student>& recs,
+                 std::vector<student>& texts) {
+  for (int i = 0; i < 20; ++i) text += line;
+  ASSERT_NO_FATAL_FAILURE(read_all(text, recs, texts)) << line;
+  ASSERT_EQ(recs.size(), 20u) << line;
 }
 
 TEST(CopiedLines, EqualTheFormattedLinesForRandomCanonicalAndNearCanonicalTokens) {
@@ -175,6 +184,11 @@ TEST(CopiedLines, EqualTheFormattedLinesForRandomCanonicalAndNearCanonicalTokens
     ASSERT_EQ(score_text(t.score()), score_text(s.score())) << "record " << i;
     ASSERT_EQ(t.time(), s.time()) << "record " << i;
     copied += t.canonical();
+    // A token said to be its value's own text is, in any record.
+    ASSERT_TRUE(!t.own_text(student::kNum) || token(0) == int_text(s.num())) << "record " << i;
+    ASSERT_TRUE(!t.own_text(student::kScore) || token(2) == score_text(s.score()))
+        << "record " << i;
+    ASSERT_TRUE(!t.own_text(student::kTime) || token(3) == int_text(s.time())) << "record " << i;
   }
   EXPECT_GT(copied, recs.size() / 3) << "the copy is the common case";
 }
@@ -200,13 +214,43 @@ TEST(CopiedLines, TakenOnlyForTheFormsTheFormatsWrite) {
   };
   for (const Case& c : cases) {
     std::string text;
-    for (int i = 0; i < 20; ++i) text += c.line;
     std::vector<student> recs;
     std::vector<student> texts;
-    ASSERT_NO_FATAL_FAILURE(read_all(text, recs, texts)) << c.line;
-    ASSERT_EQ(recs.size(), 20u) << c.line;
+    ASSERT_NO_FATAL_FAILURE(read_twenty(c.line, text, recs, texts));
     EXPECT_EQ(texts[0].canonical(), c.canonical) << c.line;
     EXPECT_EQ(from_text(texts[0]).out_dat, formatted(recs[0]).out_dat) << c.line;
+  }
+}
+
+// A record whose score has more decimals than "%.1f" writes keeps its
+// other tokens for its lines, and its score is formatted between them.
+TEST(CopiedLines, BesideAScoreFormattedAgain) {
+  struct Case {
+    std::string line;
+    bool num_own, score_own, time_own;
+  };
+  const Case cases[] = {
+      {"20240901  a  89.95  1726823180\n", true, false, true},
+      {"-7  b  0.25  0\n", true, false, true},
+      {"2147483647  c  -9999.95  -2147483648\n", true, false, true},
+      {"7  a  1.50  007\n", true, false, false},
+      {"007  a  1.5  7\n", false, true, true},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    std::vector<student> recs;
+    std::vector<student> texts;
+    ASSERT_NO_FATAL_FAILURE(read_twenty(c.line, text, recs, texts));
+    const student& t = texts[0];
+    EXPECT_EQ(t.own_text(student::kNum), c.num_own) << c.line;
+    EXPECT_EQ(t.own_text(student::kScore), c.score_own) << c.line;
+    EXPECT_EQ(t.own_text(student::kTime), c.time_own) << c.line;
+    Lines got = from_text(t);
+    Lines want = formatted(recs[0]);
+    EXPECT_EQ(got.out_dat, want.out_dat) << c.line;
+    EXPECT_EQ(got.listing, want.listing) << c.line;
+    EXPECT_EQ(got.lookup, want.lookup) << c.line;
+    EXPECT_EQ(got.band, want.band) << c.line;
   }
 }
 

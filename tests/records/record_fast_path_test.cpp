@@ -65,8 +65,8 @@ Outcome read_fast(std::string_view text) {
   std::vector<student> batch(64);
   while (true) {
     std::size_t used = 0;
-    std::size_t n =
-        parse_plain_records(text.substr(pos), batch.data(), batch.size(), used);
+    std::size_t n = parse_plain_records(byte_scan::PaddedView::within(text.substr(pos)),
+                                        batch.data(), batch.size(), used);
     if (n == 0) {
       if (!general_step(text, pos, o)) return o;
       o.tokens.resize(o.records.size());
@@ -305,7 +305,8 @@ TEST(FastReader, StaysInsideItsText) {
       std::vector<student> out(16);
       std::size_t used = 0;
       std::size_t n =
-          parse_plain_records(std::string_view(exact.get(), size), out.data(), out.size(), used);
+          parse_plain_records(byte_scan::PaddedView::within(std::string_view(exact.get(), size)),
+                              out.data(), out.size(), used);
       EXPECT_LE(used, size);
       EXPECT_EQ(used, n * (line.size() - 1) + (n > 0 ? n - 1 : 0)) << size;
     }

@@ -28,21 +28,20 @@ std::string decoded(std::string_view bytes, bool big_endian, std::size_t block =
   }
 }
 
-// The same decoded in place, as the reader decodes: each block lies in the
-// room its text goes to, as near the room's start as in_place allows.
-std::string decoded_in_place(std::string_view bytes, bool big_endian, std::size_t block) {
+// The same decoded as the reader decodes: each block from a buffer of its
+// own into a room just large enough for it by most_in, marked past its end
+// so that a write beyond the room shows.
+std::string decoded_in_room(std::string_view bytes, bool big_endian, std::size_t block) {
   Utf16Decoder d(big_endian);
   std::string out;
   for (std::size_t at = 0;; at += block) {
-    std::string_view in = bytes.substr(std::min(at, bytes.size()), block);
+    const std::string units(bytes.substr(std::min(at, bytes.size()), block));
     bool last = at + block >= bytes.size();
-    std::size_t size = 0;
-    while (Utf16Decoder::in_place(size) < in.size()) ++size;
-    // Marked past its end, so that a write beyond the room shows.
+    std::size_t size = Utf16Decoder::room(0);
+    while (Utf16Decoder::most_in(size) < units.size()) ++size;
+    EXPECT_LE(Utf16Decoder::room(Utf16Decoder::most_in(size)), size);
     std::string room(size + 16, '\x55');
-    char* units = room.data() + size - Utf16Decoder::in_place(size);
-    std::copy(in.begin(), in.end(), units);
-    char* end = d.decode(std::string_view(units, in.size()), last, room.data());
+    char* end = d.decode(units, last, room.data());
     EXPECT_EQ(room.substr(size), std::string(16, '\x55')) << "written past the room";
     out.append(room.data(), end);
     if (last) return out;
@@ -163,11 +162,11 @@ TEST(Utf16Text, AnyCodeUnitsComeBackUnchanged) {
   }
 }
 
-// Decoding a block where it lies, into the room before and over it, gives
-// the text a room of its own would: the text never overtakes the bytes not
-// decoded yet, not in a run of characters of three bytes, nor where a
-// fast ASCII run follows one, nor across a cut.
-TEST(Utf16Text, DecodingInPlaceGivesTheSameText) {
+// Decoding a block into the least room that takes it gives the text a
+// larger room would, and writes nothing past it: not in a run of
+// characters of three bytes, nor where a fast ASCII run follows one, nor
+// across a cut.
+TEST(Utf16Text, DecodingIntoTheLeastRoomGivesTheSameText) {
   struct Text {
     const char* what;
     std::string utf8;
@@ -193,7 +192,7 @@ TEST(Utf16Text, DecodingInPlaceGivesTheSameText) {
       std::string bytes = utf16(t.utf8, big_endian) + unit(0xD83D, big_endian) + "x";
       const std::string whole = decoded(bytes, big_endian);
       for (std::size_t block : {1, 2, 3, 5, 7, 16, 31, 32, 33, 64, 100, 1000, 100000}) {
-        EXPECT_EQ(decoded_in_place(bytes, big_endian, block), whole)
+        EXPECT_EQ(decoded_in_room(bytes, big_endian, block), whole)
             << t.what << ", blocks of " << block << (big_endian ? ", big endian" : "");
       }
     }
@@ -210,8 +209,21 @@ TEST(Utf16Text, DecodingInPlaceGivesTheSameText) {
     }
     if (random() % 2 != 0) bytes += "x";
     const std::size_t block = 1 + random() % 200;
-    ASSERT_EQ(decoded_in_place(bytes, big_endian, block), decoded(bytes, big_endian))
+    ASSERT_EQ(decoded_in_room(bytes, big_endian, block), decoded(bytes, big_endian))
         << "round " << round << ", blocks of " << block;
+  }
+}
+
+// The end of the file as a piece with no place at all, as a read of
+// nothing gives it, ends a character cut short like any other end.
+TEST(Utf16Text, AnEmptyPieceWithNoPlaceEndsTheText) {
+  for (bool big_endian : {false, true}) {
+    Utf16Decoder d(big_endian);
+    const std::string bytes = unit('7', big_endian) + "x";
+    char room[Utf16Decoder::room(3)];
+    char* end = d.decode(bytes, false, room);
+    end = d.decode(std::string_view(), true, end);
+    EXPECT_EQ(std::string(room, end), std::string("7") + kCutUnit);
   }
 }
 
