@@ -42,18 +42,23 @@ class ConsoleNames {
     if (gbk_to_utf8_ && (s.own_text(student::kScore) || std::isfinite(s.score()))) {
       return put_line_named(p, layout, s, [&](char* q) { return gbk_to_utf8_->convert(name, q); });
     }
-    if (utf8_ && in_utf8_ && utf8_->shown_as_is(name) == name.size()) {
-      return put_line_named(p, layout, s, [&](char* q) {
-        // A canonical record's tokens have kNameCapacity readable bytes from
-        // their start; a record made of its values (a look-up's find) views
-        // only its name's.
-        if (s.canonical() && name.size() <= kNameCapacity) {
-          std::memcpy(q, name.data(), kNameCapacity);
-        } else {
-          std::memcpy(q, name.data(), name.size());
-        }
-        return q + name.size();
-      });
+    if (utf8_ && in_utf8_) {
+      // A canonical record's tokens have kNameCapacity readable bytes from
+      // their start; a record made of its values (a look-up's find) views
+      // only its name's.
+      const bool padded = s.canonical() && name.size() <= kNameCapacity;
+      static_assert(kNameCapacity >= 16, "shown_whole reads 16 bytes");
+      if (padded && name.size() <= 16 ? utf8_->shown_whole(name.data(), name.size())
+                                      : utf8_->shown_as_is(name) == name.size()) {
+        return put_line_named(p, layout, s, [&](char* q) {
+          if (padded) {
+            std::memcpy(q, name.data(), kNameCapacity);
+          } else {
+            std::memcpy(q, name.data(), name.size());
+          }
+          return q + name.size();
+        });
+      }
     }
     return put_converted_line(p, layout, s);
   }
