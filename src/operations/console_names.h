@@ -33,10 +33,14 @@ class ConsoleNames {
 
   // Writes the line of `s` in `layout`, a console's (no name padded), at
   // `p` as the console shows it, and returns its end.
+  // With kAsHeld, which only as_held() may ask for, the line's name is
+  // known to be shown as the file holds it: a loop of such lines carries
+  // no conversion.
+  template <bool kAsHeld = false>
   [[gnu::always_inline]] char* put_line(char* p, const LineLayout& layout, const student& s) {
     // The lines of a name that holds a control byte are checked on their way out.
     checked_ |= s.name_has_control();
-    if (!converts_) return ::put_line(p, layout, s);
+    if (kAsHeld || !converts_) return ::put_line(p, layout, s);
     const std::string_view name = s.name();
     // The common names here, inline, so that the line knows its layout.
     if (gbk_to_utf8_ && (s.own_text(student::kScore) || std::isfinite(s.score()))) {
@@ -62,6 +66,8 @@ class ConsoleNames {
     }
     return put_converted_line(p, layout, s);
   }
+  // Whether every name is shown as the file holds it.
+  bool as_held() const { return !converts_; }
   // A program text in the console's encoding, for one written many times.
   std::string text(std::string_view gbk) { return con_.in_charset(gbk); }
   // Writes lines made of put_line()'s lines and text()'s texts.
