@@ -1,8 +1,6 @@
 // Listing every record (menu choice 2). Reads out.txt a few records at a
 // time and writes each as it comes, so memory does not grow with the file.
 // Writes no file.
-#include <type_traits>
-
 #include "console/dialogue.h"
 #include "operations/console_names.h"
 #include "operations/operations.h"
@@ -20,17 +18,12 @@ void output(Console& con) {
   {
     ConsoleNames names(reader->form(), con);
     BlockWriter out(names);
-    auto list = [&](auto as_held) {
+    with_way(names, [&](auto way) {
       for_each_shown(*reader, names, [&out, &names](const student& s) {
-        out.done(names.put_line<decltype(as_held)::value>(out.room(ConsoleNames::kLineRoom),
-                                                          kListingLine, s));
+        out.done(names.put_line<decltype(way)::value>(out.room(ConsoleNames::kLineRoom),
+                                                      kListingLine, s));
       });
-    };
-    if (names.as_held()) {
-      list(std::true_type{});
-    } else {
-      list(std::false_type{});
-    }
+    });
   }
   if (reader->unreadable()) warn_unreadable(con, reader->count() + 1, reader->read_error());
 }
