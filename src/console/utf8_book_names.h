@@ -4,11 +4,13 @@
 // UTF-8.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "text/byte_scan.h"
 #include "text/gbk_to_utf8.h"
 #include "text/utf8_to_gbk.h"
 
@@ -42,6 +44,34 @@ class Utf8BookNames {
       i += 3;
     }
     return i == name.size() ? i : shown_as_is_from(name, i);
+  }
+
+  // shown_as_is(name) == n for the `n` bytes (at most 16) at `p`, from
+  // which 16 are readable: names of printable ASCII and of three-byte
+  // characters met before are checked at once, the others as shown_as_is.
+  bool shown_whole(const char* p, std::size_t n) {
+    const byte_scan::Utf8Classes c = byte_scan::utf8_classes(p);
+    const unsigned all = (1U << n) - 1;
+    unsigned lead = c.lead3 & all;
+    const unsigned follows = lead << 1 | lead << 2;
+    const unsigned rest = all & ~(lead | follows);
+    if (((follows & ~(c.follow & all)) | (rest & ~c.printable)) != 0) {
+      return shown_as_is({p, n}) == n;
+    }
+    if (lead == 0) return true;
+    const std::uint64_t* set = as_is_.get();
+    if (set == nullptr) return shown_as_is({p, n}) == n;
+    // The bit of a character is bit (its third byte's six) of word (its
+    // first two bytes' ten); words from 32 on are those from U+0800 on.
+    const auto* s = reinterpret_cast<const unsigned char*>(p);
+    std::uint64_t in = 1;
+    do {
+      const auto i = static_cast<unsigned>(std::countr_zero(lead));
+      const unsigned word = (s[i] & 0x0Fu) << 6 | (s[i + 1] & 0x3Fu);
+      in &= std::uint64_t{word >= 32} & set[word] >> (s[i + 2] & 0x3F);
+      lead &= lead - 1;
+    } while (lead != 0);
+    return in != 0 || shown_as_is({p, n}) == n;
   }
 
   // Appends the UTF-8 form of a typed name (GBK). A byte that is not part

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "console/console.h"
 #include "console/token_reader.h"
@@ -24,6 +25,10 @@
 #include "records/student.h"
 #include "text/gbk_to_utf8.h"
 
+// How the names of a book are shown: as the file holds them, converted
+// from GBK to UTF-8, or any way (a UTF-8 or UTF-16 book's).
+enum class NameWay { as_held, gbk_to_utf8, any };
+
 class ConsoleNames {
  public:
   ConsoleNames(const FileForm& form, Console& con);
@@ -33,29 +38,45 @@ class ConsoleNames {
 
   // Writes the line of `s` in `layout`, a console's (no name padded), at
   // `p` as the console shows it, and returns its end.
+  // With a kWay other than any, which only way() may give, the line is
+  // made only as that way makes it: a loop of such lines carries no other.
+  template <NameWay kWay = NameWay::any>
   [[gnu::always_inline]] char* put_line(char* p, const LineLayout& layout, const student& s) {
     // The lines of a name that holds a control byte are checked on their way out.
     checked_ |= s.name_has_control();
-    if (!converts_) return ::put_line(p, layout, s);
+    if (kWay == NameWay::as_held || (kWay == NameWay::any && !converts_)) {
+      return ::put_line(p, layout, s);
+    }
     const std::string_view name = s.name();
     // The common names here, inline, so that the line knows its layout.
-    if (gbk_to_utf8_ && (s.own_text(student::kScore) || std::isfinite(s.score()))) {
+    if ((kWay == NameWay::gbk_to_utf8 || gbk_to_utf8_) &&
+        (s.own_text(student::kScore) || std::isfinite(s.score()))) {
       return put_line_named(p, layout, s, [&](char* q) { return gbk_to_utf8_->convert(name, q); });
     }
-    if (utf8_ && in_utf8_ && utf8_->shown_as_is(name) == name.size()) {
-      return put_line_named(p, layout, s, [&](char* q) {
-        // A canonical record's tokens have kNameCapacity readable bytes from
-        // their start; a record made of its values (a look-up's find) views
-        // only its name's.
-        if (s.canonical() && name.size() <= kNameCapacity) {
-          std::memcpy(q, name.data(), kNameCapacity);
-        } else {
-          std::memcpy(q, name.data(), name.size());
-        }
-        return q + name.size();
-      });
+    if (kWay != NameWay::gbk_to_utf8 && utf8_ && in_utf8_) {
+      // A canonical record's tokens have kNameCapacity readable bytes from
+      // their start; a record made of its values (a look-up's find) views
+      // only its name's.
+      const bool padded = s.canonical() && name.size() <= kNameCapacity;
+      static_assert(kNameCapacity >= 16, "shown_whole reads 16 bytes");
+      if (padded && name.size() <= 16 ? utf8_->shown_whole(name.data(), name.size())
+                                      : utf8_->shown_as_is(name) == name.size()) {
+        return put_line_named(p, layout, s, [&](char* q) {
+          if (padded) {
+            std::memcpy(q, name.data(), kNameCapacity);
+          } else {
+            std::memcpy(q, name.data(), name.size());
+          }
+          return q + name.size();
+        });
+      }
     }
     return put_converted_line(p, layout, s);
+  }
+  // How every name is shown.
+  NameWay way() const {
+    if (!converts_) return NameWay::as_held;
+    return gbk_to_utf8_ ? NameWay::gbk_to_utf8 : NameWay::any;
   }
   // A program text in the console's encoding, for one written many times.
   std::string text(std::string_view gbk) { return con_.in_charset(gbk); }
@@ -93,6 +114,21 @@ class ConsoleNames {
   // write() from then on is checked, of lines kept for later too.
   bool checked_ = false;
 };
+
+// Calls `f(way)` with names.way() as a std::integral_constant, so that a
+// loop of lines in `f` is made for its names' way alone.
+template <typename F>
+void with_way(const ConsoleNames& names, F f) {
+  switch (names.way()) {
+    case NameWay::as_held:
+      return f(std::integral_constant<NameWay, NameWay::as_held>{});
+    case NameWay::gbk_to_utf8:
+      return f(std::integral_constant<NameWay, NameWay::gbk_to_utf8>{});
+    case NameWay::any:
+      break;
+  }
+  f(std::integral_constant<NameWay, NameWay::any>{});
+}
 
 // Calls `f(record)` on each record `reader` reads, in order, for
 // `names.put_line`; the listing and the band report read so.

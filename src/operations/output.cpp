@@ -18,8 +18,11 @@ void output(Console& con) {
   {
     ConsoleNames names(reader->form(), con);
     BlockWriter out(names);
-    for_each_shown(*reader, names, [&out, &names](const student& s) {
-      out.done(names.put_line(out.room(ConsoleNames::kLineRoom), kListingLine, s));
+    with_way(names, [&](auto way) {
+      for_each_shown(*reader, names, [&out, &names](const student& s) {
+        out.done(names.put_line<decltype(way)::value>(out.room(ConsoleNames::kLineRoom),
+                                                      kListingLine, s));
+      });
     });
   }
   if (reader->unreadable()) warn_unreadable(con, reader->count() + 1, reader->read_error());

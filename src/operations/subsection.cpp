@@ -49,7 +49,8 @@ class BandLines {
   static constexpr std::size_t kStock = 44;  // 11 MiB
 
   // Whether the line went in: false, keeping nothing more, once no block
-  // is left in `stock`.
+  // is left in `stock`. kWay as for ConsoleNames::put_line.
+  template <NameWay kWay>
   bool add(ConsoleNames& names, const student& s, std::size_t& stock) {
     if (blocks_.empty() || kBlock - blocks_.back().used < kSize + kLineRoom) {
       if (stock == 0) return false;
@@ -59,7 +60,8 @@ class BandLines {
     Block& b = blocks_.back();
     char* line = b.bytes.get() + b.used + kSize;
     // Without its line break, written with the lead and the tail.
-    const auto size = static_cast<std::uint16_t>(names.put_line(line, kKeptLine, s) - line - 1);
+    const auto size =
+        static_cast<std::uint16_t>(names.put_line<kWay>(line, kKeptLine, s) - line - 1);
     std::memcpy(line - kSize, &size, kSize);
     b.used += kSize + size;
     return true;
@@ -121,9 +123,10 @@ class BandWriter {
     std::memcpy(p, tail_, kTailRoom);
     out_.done(p + tail_size_);
   }
+  template <NameWay kWay>
   void write(const student& s) {
     char line[kLineRoom];
-    write(line, static_cast<std::size_t>(names_.put_line(line, kKeptLine, s) - line) - 1);
+    write(line, static_cast<std::size_t>(names_.put_line<kWay>(line, kKeptLine, s) - line) - 1);
   }
 
  private:
@@ -161,18 +164,23 @@ void subsection(Console& con) {
     const unsigned now_band = pass > 0 ? next : ~0u;
     const unsigned keep_from = pass > 0 ? next + 1 : next;
     unsigned keep_to = kNoBand;
-    for_each_shown(*reader, names, [&, now_band, keep_from](const student& s) {
-      const unsigned band = s.band();
-      if (band == now_band) {
-        now->write(s);
-      } else if (band - keep_from < keep_to - keep_from) {
-        // Out of room: the last band kept goes, to be read again, and gives
-        // its room to the bands before it, this one's included.
-        while (!kept[band].add(names, s, stock)) {
-          kept[--keep_to].clear(stock);
-          if (keep_to == band) break;
+    // A loop of its own for the way the names are shown, which carries
+    // no other.
+    with_way(names, [&, now_band, keep_from](auto way) {
+      constexpr NameWay kWay = decltype(way)::value;
+      for_each_shown(*reader, names, [&, now_band, keep_from](const student& s) {
+        const unsigned band = s.band();
+        if (band == now_band) {
+          now->template write<kWay>(s);
+        } else if (band - keep_from < keep_to - keep_from) {
+          // Out of room: the last band kept goes, to be read again, and
+          // gives its room to the bands before it, this one's included.
+          while (!kept[band].template add<kWay>(names, s, stock)) {
+            kept[--keep_to].clear(stock);
+            if (keep_to == band) break;
+          }
         }
-      }
+      });
     });
     if (pass == 0 && reader->unreadable()) {
       warn_unreadable(con, reader->count() + 1, reader->read_error());

@@ -446,6 +446,49 @@ inline std::size_t printable_ascii_prefix(std::string_view s) {
   return i;
 }
 
+// Classes of the 16 bytes of UTF-8 text at `p`, all readable, bit i for
+// byte i: printable ASCII (a space to a tilde), the lead byte of a
+// three-byte character (0xE0 to 0xEF) and a following byte (0x80 to 0xBF).
+// A name of up to 16 bytes is checked in one go from them.
+struct Utf8Classes {
+  unsigned printable = 0;
+  unsigned lead3 = 0;
+  unsigned follow = 0;
+};
+
+namespace portable {
+inline Utf8Classes utf8_classes(const char* p) {
+  Utf8Classes c;
+  for (unsigned i = 0; i < 16; ++i) {
+    auto b = static_cast<unsigned char>(p[i]);
+    c.printable |= unsigned{b >= 0x20 && b < 0x7F} << i;
+    c.lead3 |= unsigned{(b & 0xF0) == 0xE0} << i;
+    c.follow |= unsigned{(b & 0xC0) == 0x80} << i;
+  }
+  return c;
+}
+}  // namespace portable
+
+inline Utf8Classes utf8_classes(const char* p) {
+#ifdef GRADEBOOK_SCAN_SSE2
+  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Signed: the bytes from 0x80 on are below a space.
+  __m128i printable =
+      _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(b, _mm_set1_epi8(0x7F)));
+  __m128i lead3 = _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                 _mm_set1_epi8(static_cast<char>(0xE0)));
+  __m128i follow = _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xC0))),
+                                  _mm_set1_epi8(static_cast<char>(0x80)));
+  Utf8Classes c;
+  c.printable = static_cast<unsigned>(_mm_movemask_epi8(printable));
+  c.lead3 = static_cast<unsigned>(_mm_movemask_epi8(lead3));
+  c.follow = static_cast<unsigned>(_mm_movemask_epi8(follow));
+  return c;
+#else
+  return portable::utf8_classes(p);
+#endif
+}
+
 // Copies the ASCII at `p`, up to the first byte of 0x80 or above or
 // `stop`, to `dst`, and returns where it stopped. Sixteen bytes at a time
 // on the SSE2 path, all of them stored even when only some are ASCII:

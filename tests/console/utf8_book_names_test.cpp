@@ -144,6 +144,7 @@ class RandomNames {
                                                           "\x80",
                                                           "\xC0\xAF",
                                                           "\xED\xA0\x80",
+                                                          "\xE0\x82\xB7",
                                                           "\xE5\xBC",
                                                           "\xF0\x9F\x98",
                                                           "\xF4\x90\x80\x80",
@@ -177,6 +178,7 @@ TEST(Utf8BookNames, ShownInUtf8AsItsGbkTextWouldBe) {
   RandomNames random;
   const std::string mark = "\x1A";
   Utf8BookNames names(mark);
+  Utf8BookNames fresh(mark);
   encoding::GbkToUtf8 to_utf8;
   for (int round = 0; round < 3000; ++round) {
     std::string name = random.next();
@@ -192,6 +194,15 @@ TEST(Utf8BookNames, ShownInUtf8AsItsGbkTextWouldBe) {
         << "name " << ::testing::PrintToString(name);
     if (out.find(mark) == std::string::npos && out.substr(7) == name) {
       ASSERT_EQ(as_is, name.size()) << "name " << ::testing::PrintToString(name);
+    }
+    // The check of a whole short name at once, its characters met before
+    // or not, agrees.
+    if (name.size() <= 16) {
+      std::string padded = name + std::string(16, '\xBF');
+      ASSERT_EQ(names.shown_whole(padded.data(), name.size()), as_is == name.size())
+          << "name " << ::testing::PrintToString(name);
+      ASSERT_EQ(fresh.shown_whole(padded.data(), name.size()), as_is == name.size())
+          << "name " << ::testing::PrintToString(name);
     }
   }
 }
