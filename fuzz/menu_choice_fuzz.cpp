@@ -14,9 +14,9 @@
 #include "console/menu.h"
 #include "console/token_reader.h"
 #include "fuzz_support.h"
+#include "records/book_bytes.h"
 #include "records/record_format.h"
 #include "records/record_parsers.h"
-#include "records/book_bytes.h"
 #include "support/fake_console.h"
 #include "support/loaded_book.h"
 #include "support/records.h"
@@ -51,9 +51,19 @@ void check_out_txt(int choice, bool had, const std::string& before, const FileFo
   if (after == before) return;
   FUZZ_CHECK(after.size() > before.size() && after.compare(0, before.size(), before) == 0);
   // In a UTF-16 file, the line as its UTF-8.
-  const std::string added_text = file_text(std::string_view(after).substr(before.size()),
-                                           FileForm{form.encoding, false, form.big_endian});
-  std::string_view added = added_text;
+  std::string added_text = file_text(std::string_view(after).substr(before.size()),
+                                     FileForm{form.encoding, false, form.big_endian});
+  // The record's breaks are the book's, CR LF or LF, and never mixed.
+  const bool crlf = added_text.find("\r\n") != std::string::npos;
+  std::string unix_text;
+  for (std::size_t i = 0; i < added_text.size(); ++i) {
+    if (added_text[i] == '\n') FUZZ_CHECK(crlf == (i > 0 && added_text[i - 1] == '\r'));
+    if (!(crlf && added_text[i] == '\r' && i + 1 < added_text.size() &&
+          added_text[i + 1] == '\n')) {
+      unix_text += added_text[i];
+    }
+  }
+  std::string_view added = unix_text;
   // A byte-order mark alone is an empty file, which needs no line break.
   bool only_mark = form.bom && before.size() == file_mark(form).size();
   if (!before.empty() && !std::string_view(before).ends_with(stored_line_break(form)) &&
