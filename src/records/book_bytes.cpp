@@ -1,6 +1,7 @@
 #include "records/book_bytes.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "text/line_breaks.h"
 #include "text/utf16_text.h"
@@ -8,18 +9,13 @@
 std::string_view stored_text(std::string_view text, const FileForm& form, std::string& room,
                              std::string_view line_break) {
   if (line_break != "\n") {
-    std::string lines = with_line_break(text, line_break);
-    if (form.encoding != FileEncoding::utf16) {
-      room = std::move(lines);
-      return room;
-    }
-    room.clear();
-    append_utf16(lines, form.big_endian, room);
-    return room;
+    room = with_line_break(text, line_break);
+    text = room;
   }
   if (form.encoding != FileEncoding::utf16) return text;
-  room.clear();
-  append_utf16(text, form.big_endian, room);
+  std::string units;
+  append_utf16(text, form.big_endian, units);
+  room = std::move(units);
   return room;
 }
 
