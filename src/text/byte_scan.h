@@ -11,6 +11,7 @@
 // instructions the build has.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -568,6 +569,36 @@ std::size_t ascii_units(const unsigned char* p, std::size_t n, char* out) {
     i += 2;
   }
   return i / 2;
+}
+
+// ---------------------------------------------------------------------------
+// The hash that a book's later passes are checked by, 4 KiB at a time.
+
+// The hash of one piece, cheap enough to keep up with reading: its 16-byte
+// steps summed in two 64-bit lanes, and those sums summed, so that a change
+// moved elsewhere changes the second; the first sum is stirred every four
+// steps, so that no two changes cancel by their values alone. The sums and
+// the size are mixed into one value at the end.
+inline std::uint64_t piece_hash(const char* p, std::size_t n) {
+  using Lanes = std::uint64_t __attribute__((vector_size(16)));
+  Lanes sum{}, sums{};
+  const std::size_t size = n;
+  auto step = [&](const char* s, std::size_t k) {
+    Lanes w{};
+    std::memcpy(&w, s, k);
+    sum += w;
+    sums += sum;
+  };
+  for (; n >= 64; n -= 64, p += 64) {
+    for (int i = 0; i < 4; ++i) step(p + 16 * i, 16);
+    sum ^= sum >> 29;
+  }
+  for (; n > 0; n -= std::min<std::size_t>(n, 16), p += 16) step(p, std::min<std::size_t>(n, 16));
+  std::uint64_t h = size;
+  for (std::uint64_t v : {sum[0], sum[1], sums[0], sums[1]}) {
+    h = std::rotl((h ^ v) * 0x9E3779B97F4A7C15, 29);
+  }
+  return h;
 }
 
 }  // namespace byte_scan
