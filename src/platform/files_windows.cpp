@@ -392,8 +392,8 @@ std::optional<FileId> file_id_of(const char* path) {
   if (wide.empty()) return std::nullopt;
   // No access asked and every share given: no other program is held up,
   // and one that shares nothing still lets its file be looked at.
-  HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
   std::optional<FileId> id = id_of(h);
   CloseHandle(h);
